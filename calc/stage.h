@@ -1,0 +1,58 @@
+#pragma once
+
+// The stage calculation: from the three typed texts to the three captions.
+
+#include "runtime/failure.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora::calc {
+
+// The six quantities of the push-pull output stage, as named on the window.
+enum class Quantity {
+    Iam,   // peak anode current, mA as typed (Text1)
+    Ua0,   // anode supply voltage, V (Text2)
+    Uamin, // minimum anode voltage, V (Text3)
+    Raa,   // anode-to-anode load resistance, Ohm (Label5)
+    Pout,  // output power, W (Label7)
+    Pa,    // anode dissipation, W (Label11)
+};
+
+// "Iam", "Ua0", ...: the electrical symbol, as on the captions.
+const char *symbol(Quantity quantity);
+
+// Why a calculation stopped part way.
+struct StageFailure {
+    runtime::Failure kind = runtime::Failure::none;
+    // The step of the calculation, 1 to 10, at which it arose: 1 reading the
+    // inputs, 3 the division by Iam, 4, 5 and 10 rounding a result for show,
+    // 6 the division by Ua0, and so on.
+    int step = 0;
+    // The input to blame, where there is one: Iam for the division of step 3,
+    // Ua0 for that of step 6, the box whose typed number is out of range.
+    std::optional<Quantity> input;
+};
+
+// What one Calculate leaves: the captions of Label5 (Raa), Label7 (Pout) and
+// Label11 (Pa) that it set, in that order, and its failure if it stopped.
+// A caption left empty (nullopt) was not set and keeps what it showed before.
+struct StageResult {
+    std::optional<std::string> raa;
+    std::optional<std::string> pout;
+    std::optional<std::string> pa;
+    std::optional<StageFailure> failure;
+};
+
+// One Calculate. The texts are read with the numeric-prefix conversion ("."
+// always the decimal point); the captions use `separator`, the user's regional
+// decimal separator.
+//   ("300", "400", "60", ".") -> "4533.3", "43.3", "14.3"
+//   ("300", "400", "60", ",") -> "4533,3", "43,3", "14,3"
+//   ("100", "0", "50", ".")   -> "-2000", "-2.1", unset; division by zero at 6 (Ua0)
+//   ("0", "400", "60", ".")   -> nothing set; division by zero at step 3 (Iam)
+StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, std::string_view uaminText,
+                           std::string_view separator);
+
+} // namespace velmora::calc

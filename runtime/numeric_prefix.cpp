@@ -1,0 +1,135 @@
+#include "numeric_prefix.h"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+namespace velmora::runtime {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One pass over the number's span, found by the grammar above.
+struct Span {
+    std::size_t begin = 0; // first character after the sign
+    std::size_t end = 0;   // one past the last character of the number
+    // Decimal place of the first non-zero digit, plus the exponent, saturated:
+    // only its sign is needed, to tell overflow from underflow.
+    std::int64_t magnitude = 0;
+    bool anyNonZero = false;
+};
+
+constexpr std::int64_t saturation = 1'000'000'000;
+
+std::int64_t saturatedAdd(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t sum = a + b;
+    return sum > saturation ? saturation : (sum < -saturation ? -saturation : sum);
+}
+
+// Scans digits [. digits] [(E|e) [sign] digit...] from `from`; returns false
+// when there is no digit in the mantissa.
+bool scanNumber(std::string_view text, std::size_t from, Span &span)
+{
+    std::size_t i = from;
+    std::int64_t intDigits = 0;
+    std::int64_t firstNonZero = -1; // index among all mantissa digits
+    std::int64_t digitIndex = 0;
+
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digitIndex) {
+        ++intDigits;
+        if (firstNonZero < 0 && text[i] != '0') {
+            firstNonZero = digitIndex;
+        }
+    }
+    bool anyDigit = intDigits > 0;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t j = i + 1;
+        for (; j < text.size() && isDigit(text[j]); ++j, ++digitIndex) {
+            if (firstNonZero < 0 && text[j] != '0') {
+                firstNonZero = digitIndex;
+            }
+        }
+        anyDigit = anyDigit || j > i + 1;
+        if (!anyDigit) {
+            return false;
+        }
+        i = j;
+    }
+    if (!anyDigit) {
+        return false;
+    }
+
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool negative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            negative = text[j] == '-';
+            ++j;
+        }
+        if (j < text.size() && isDigit(text[j])) {
+            for (; j < text.size() && isDigit(text[j]); ++j) {
+                exponent =
+                    saturatedAdd(exponent * 10 > saturation ? saturation : exponent * 10, text[j] - '0');
+            }
+            if (negative) {
+                exponent = -exponent;
+            }
+            i = j;
+        }
+        // An exponent mark with no digit after it is not part of the number.
+    }
+
+    span.begin = from;
+    span.end = i;
+    span.anyNonZero = firstNonZero >= 0;
+    if (span.anyNonZero) {
+        // The first non-zero digit stands at 10^(intDigits - 1 - index).
+        span.magnitude = saturatedAdd(intDigits - 1 - firstNonZero, exponent);
+    }
+    return true;
+}
+
+} // namespace
+
+Checked numericPrefix(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    Span span;
+    if (!scanNumber(text, i, span)) {
+        return 0.0;
+    }
+
+    // from_chars reads exactly the grammar above (less the sign), and rounds
+    // correctly however long the span is.
+    const char *first = text.data() + span.begin;
+    const char *last = text.data() + span.end;
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        if (span.anyNonZero && span.magnitude > 0) {
+            return Checked::failed(Failure::overflow);
+        }
+        value = 0.0; // too small for even a subnormal
+    } else if (ec != std::errc() || ptr != last) {
+        // Cannot happen for a span that the scanner accepted; read it as no number.
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace velmora::runtime

@@ -1,0 +1,145 @@
+#include "runtime/numeric_prefix.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace {
+
+using velmora::runtime::Failure;
+using velmora::runtime::numericPrefix;
+
+struct PrefixCase {
+    const char *name;
+    std::string text;
+    double value;
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const PrefixCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NumericPrefix : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(NumericPrefix, ReadsTheLeadingNumber)
+{
+    const auto &c = GetParam();
+    const auto result = numericPrefix(c.text);
+    ASSERT_EQ(result.failure, Failure::none);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(c.value))
+        << "got " << result.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, NumericPrefix,
+    ::testing::Values(
+        PrefixCase{"whole number", "300", 300.0}, PrefixCase{"empty text gives zero", "", 0.0},
+        PrefixCase{"letters give zero", "abc", 0.0}, PrefixCase{"spaces and tabs skipped", " \t 42", 42.0},
+        PrefixCase{"other blanks are not skipped", "\n42", 0.0},
+        PrefixCase{"rest of the text ignored", "12.5V and more", 12.5}, PrefixCase{"plus sign", "+7", 7.0},
+        PrefixCase{"minus sign", "-7.25", -7.25}, PrefixCase{"minus zero keeps its sign", "-0", -0.0},
+        PrefixCase{"sign must touch the number", "- 5", 0.0}, PrefixCase{"sign alone", "-", 0.0},
+        PrefixCase{"two signs", "--5", 0.0}, PrefixCase{"leading point", ".5", 0.5},
+        PrefixCase{"trailing point", "5.", 5.0}, PrefixCase{"point alone", ".", 0.0},
+        PrefixCase{"signed point alone", "-.", 0.0}, PrefixCase{"signed leading point", "-.5", -0.5},
+        PrefixCase{"second point ends the number", "1.2.3", 1.2},
+        PrefixCase{"comma ends the number", "1,5", 1.0}, PrefixCase{"blank ends the number", "1 000", 1.0},
+        PrefixCase{"exponent", "2.5e1", 25.0}, PrefixCase{"capital exponent with sign", "25E-1", 2.5},
+        PrefixCase{"exponent plus sign", "1e+2", 100.0},
+        PrefixCase{"exponent on a leading point", ".5e1", 5.0},
+        PrefixCase{"exponent on a trailing point", "5.e1", 50.0},
+        PrefixCase{"e without digit is not part of it", "1e", 1.0},
+        PrefixCase{"e and sign without digit", "1e+", 1.0}, PrefixCase{"e and letter", "3ex", 3.0},
+        PrefixCase{"exponent alone is no number", "e5", 0.0},
+        PrefixCase{"hex prefix is no radix", "0x10", 0.0},
+        PrefixCase{"basic hex prefix is no radix", "&H10", 0.0},
+        PrefixCase{"inf is not a number", "inf", 0.0},
+        PrefixCase{"infinity is not a number", "infinity", 0.0},
+        PrefixCase{"nan is not a number", "nan", 0.0},
+        PrefixCase{"non-ASCII digits do not count", "\xd9\xa3", 0.0}, // Arabic-Indic three
+        PrefixCase{"fullwidth digit ends the number", "1\xef\xbc\x92", 1.0},
+        PrefixCase{"correctly rounded decimal", "0.1", 0.1},
+        PrefixCase{"halfway case rounds to even", "9007199254740993", 9007199254740992.0},
+        PrefixCase{"just past halfway rounds up", "9007199254740993.0000000000000000001", 9007199254740994.0},
+        PrefixCase{"subnormal", "4e-320", 4e-320}, PrefixCase{"below the range gives zero", "1e-400", 0.0},
+        PrefixCase{"negative below the range gives minus zero", "-1e-400", -0.0},
+        PrefixCase{"many leading zeros", std::string(5000, '0') + "7", 7.0},
+        PrefixCase{"many fraction zeros then a digit", "0." + std::string(400, '0') + "1", 0.0},
+        PrefixCase{"huge negative exponent", "5e-99999999999999999999", 0.0},
+        PrefixCase{"zero with huge exponent", "0e99999999999999999999", 0.0},
+        PrefixCase{"largest double", "1.7976931348623157e308", 1.7976931348623157e308}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        for (char &c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(NumericPrefixOverflow, NumbersBeyondTheDoubleRange)
+{
+    const std::string texts[] = {
+        "1e400", "-1e400", "1.8e308", "1" + std::string(400, '0'), "0.001e99999999999999999999", "  +9e999x"};
+    for (const auto &text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(numericPrefix(text).failure, Failure::overflow);
+    }
+}
+
+TEST(NumericPrefixLocale, CommaLocaleDoesNotChangeThePoint)
+{
+    if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no comma-decimal locale installed on this machine";
+    }
+    EXPECT_EQ(numericPrefix("1.5").value, 1.5);
+    EXPECT_EQ(numericPrefix("1,5").value, 1.0);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+// Seeded random decimal texts, judged by the C library's strtod on the same
+// text: both must give the same bits.
+TEST(NumericPrefixRandom, AgreesWithStrtod)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<int> length(1, 40);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-330, 310);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = (random() & 1) ? "-" : "";
+        const int digits = length(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + digit(random));
+        }
+        if (random() & 1) {
+            text += "e" + std::to_string(exponent(random));
+        }
+        SCOPED_TRACE(text);
+        const double judged = std::strtod(text.c_str(), nullptr);
+        const auto result = numericPrefix(text + "junk");
+        if (std::isinf(judged)) {
+            EXPECT_EQ(result.failure, Failure::overflow);
+        } else {
+            ASSERT_EQ(result.failure, Failure::none);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(judged));
+        }
+    }
+}
+
+} // namespace
