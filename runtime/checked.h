@@ -3,6 +3,8 @@
 #include "failure.h"
 #include "ieee.h"
 
+#include <cmath>
+
 namespace velmora::runtime {
 
 // A double that may instead carry the failure of the operation that made it.
@@ -44,6 +46,72 @@ bool greater(Checked a, Checked b);
 // Integer part: the greatest whole number not above x, as a double
 // (2.7 -> 2, -2.5 -> -3). A failed x stays failed.
 Checked intPart(Checked x);
+
+// The arithmetic is inline: a calculation is a few dozen of these, and a call
+// for each would cost more than the operation.
+namespace detail {
+
+inline Checked firstFailure(Checked a, Checked b)
+{
+    return Checked::failed(a ? b.failure : a.failure);
+}
+
+// The operands are finite (no service produces an infinity), so an infinite
+// result can only be an overflow.
+inline Checked finished(double result)
+{
+    if (std::isinf(result)) {
+        return Checked::failed(Failure::overflow);
+    }
+    return result;
+}
+
+} // namespace detail
+
+inline Checked operator-(Checked a, Checked b)
+{
+    if (!a || !b) {
+        return detail::firstFailure(a, b);
+    }
+    return detail::finished(a.value - b.value);
+}
+
+inline Checked operator*(Checked a, Checked b)
+{
+    if (!a || !b) {
+        return detail::firstFailure(a, b);
+    }
+    return detail::finished(a.value * b.value);
+}
+
+inline Checked operator/(Checked a, Checked b)
+{
+    if (!a || !b) {
+        return detail::firstFailure(a, b);
+    }
+    if (b.value == 0.0) {
+        return Checked::failed(Failure::divisionByZero);
+    }
+    return detail::finished(a.value / b.value);
+}
+
+inline Checked pow2(Checked x)
+{
+    return x * x;
+}
+
+inline bool greater(Checked a, Checked b)
+{
+    return a.value > b.value;
+}
+
+inline Checked intPart(Checked x)
+{
+    if (!x) {
+        return x;
+    }
+    return std::floor(x.value);
+}
 
 // A single-precision value that may carry a failure instead.
 struct CheckedSingle {

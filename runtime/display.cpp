@@ -1,83 +1,170 @@
 #include "display.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 
 namespace velmora::runtime {
 
 namespace {
 
-std::string display(double value, int digits, std::string_view separator)
+// A value rounded to a number of significant digits: the digits, trailing
+// zeros dropped, and the decimal exponent of the first one.
+struct Rounded {
+    std::array<char, 24> digits;
+    std::size_t count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+// Any double, by the library: scientific form with digits - 1 after the point
+// rounds it (ties to even on the exact value) and gives the exponent of the
+// rounded value, "-9.999999e+06".
+Rounded roundedByLibrary(double value, int digits)
+{
+    std::array<char, 32> sci; // filled by to_chars
+    const char *const sciEnd =
+        std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, digits - 1)
+            .ptr;
+
+    Rounded rounded;
+    rounded.negative = sci[0] == '-';
+    const char *p = sci.data() + (rounded.negative ? 1 : 0);
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') {
+            rounded.digits[rounded.count++] = *p;
+        }
+    }
+    ++p; // past 'e'
+    if (*p == '+') {
+        ++p;
+    }
+    std::from_chars(p, sciEnd, rounded.exponent);
+    return rounded;
+}
+
+// The common case of a caption, a single from 2^-16 up to 10^7, rounded to 7
+// digits exactly in integers: the single is M / 2^shift with M below 2^24, so
+// M * 10^k stays below 2^64 for every k needed. Gives false outside that range.
+bool roundedSevenDigits(float value, Rounded &rounded)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
+    const int shift = 150 - biasedExponent;
+    if (biasedExponent == 0 || shift < 0 || shift > 40) {
+        return false; // zero, subnormal, or outside the range
+    }
+    const std::uint64_t significand = (bits & 0x7fffff) | 0x800000;
+
+    constexpr std::uint64_t low = 1'000'000;
+    constexpr std::uint64_t high = 10'000'000;
+    if ((significand >> shift) >= high) {
+        return false;
+    }
+    std::uint64_t scaled = significand;
+    int k = 0;
+    while ((scaled >> shift) < low) {
+        scaled *= 10;
+        ++k;
+    }
+    std::uint64_t digits = scaled >> shift;
+    if (shift > 0) {
+        const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (remainder > half || (remainder == half && (digits & 1) != 0)) {
+            ++digits;
+        }
+    }
+    int exponent = 6 - k;
+    if (digits == high) {
+        digits = low;
+        ++exponent;
+    }
+
+    rounded.negative = value < 0;
+    rounded.exponent = exponent;
+    rounded.count = 7;
+    for (std::size_t i = 7; i-- > 0; digits /= 10) {
+        rounded.digits[i] = static_cast<char>('0' + digits % 10);
+    }
+    return true;
+}
+
+std::string display(double value, int digits, bool isSingle, std::string_view separator)
 {
     if (value == 0.0) {
         return "0";
     }
 
-    // Scientific form with digits - 1 after the point does the rounding, and
-    // gives the exponent of the rounded value: "-9.999999e+06".
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific, digits - 1);
-    const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    Rounded rounded;
+    if (!(isSingle && roundedSevenDigits(static_cast<float>(value), rounded))) {
+        rounded = roundedByLibrary(value, digits);
+    }
+    std::size_t count = rounded.count;
+    while (count > 1 && rounded.digits[count - 1] == '0') {
+        --count;
+    }
+    const std::string_view significant(rounded.digits.data(), count);
+    const int exponent = rounded.exponent;
+    const bool negative = rounded.negative;
 
-    const bool negative = sci.front() == '-';
-    const std::size_t mantissaBegin = negative ? 1 : 0;
-    const std::size_t e = sci.find('e');
-
-    std::string mantissa; // the significant digits, without the point
-    mantissa.reserve(static_cast<std::size_t>(digits));
-    for (std::size_t i = mantissaBegin; i < e; ++i) {
-        if (sci[i] != '.') {
-            mantissa.push_back(sci[i]);
+    // Captions are short: the digits are laid out in a local buffer, with the
+    // place of the separator (of any length) marked, and made a string once.
+    std::array<char, 48> out;
+    char *o = out.data();
+    const char *separatorAt = nullptr;
+    const auto put = [&o](std::string_view part) {
+        for (const char c : part) {
+            *o++ = c;
         }
-    }
-    while (mantissa.size() > 1 && mantissa.back() == '0') {
-        mantissa.pop_back();
-    }
+    };
+    const auto zeros = [&o](std::size_t n) {
+        for (; n > 0; --n) {
+            *o++ = '0';
+        }
+    };
 
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-
-    std::string text;
-    text.reserve(32);
     if (negative) {
-        text.push_back('-');
+        *o++ = '-';
     }
-
     if (exponent < -4 || exponent >= digits) {
-        text.push_back(mantissa.front());
-        if (mantissa.size() > 1) {
-            text.append(separator);
-            text.append(mantissa, 1);
+        *o++ = significant[0];
+        if (count > 1) {
+            separatorAt = o;
+            put(significant.substr(1));
         }
-        text.push_back('E');
-        text.push_back(exponent < 0 ? '-' : '+');
-        const int magnitude = std::abs(exponent);
+        put(exponent < 0 ? "E-" : "E+");
+        const int magnitude = exponent < 0 ? -exponent : exponent;
         if (magnitude < 10) {
-            text.push_back('0');
+            *o++ = '0';
         }
-        text.append(std::to_string(magnitude));
-        return text;
-    }
-
-    if (exponent < 0) {
-        text.push_back('0');
-        text.append(separator);
-        text.append(static_cast<std::size_t>(-exponent - 1), '0');
-        text.append(mantissa);
-        return text;
-    }
-
-    const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-    if (mantissa.size() <= wholeDigits) {
-        text.append(mantissa);
-        text.append(wholeDigits - mantissa.size(), '0');
+        o = std::to_chars(o, out.data() + out.size(), magnitude).ptr;
+    } else if (exponent < 0) {
+        *o++ = '0';
+        separatorAt = o;
+        zeros(static_cast<std::size_t>(-exponent - 1));
+        put(significant);
     } else {
-        text.append(mantissa, 0, wholeDigits);
-        text.append(separator);
-        text.append(mantissa, wholeDigits);
+        const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
+        if (count <= wholeDigits) {
+            put(significant);
+            zeros(wholeDigits - count);
+        } else {
+            put(significant.substr(0, wholeDigits));
+            separatorAt = o;
+            put(significant.substr(wholeDigits));
+        }
     }
+
+    const std::string_view laid(out.data(), static_cast<std::size_t>(o - out.data()));
+    if (separatorAt == nullptr) {
+        return std::string(laid);
+    }
+    const auto split = static_cast<std::size_t>(separatorAt - out.data());
+    std::string text(laid.substr(0, split));
+    text += separator;
+    text += laid.substr(split);
     return text;
 }
 
@@ -86,12 +173,12 @@ std::string display(double value, int digits, std::string_view separator)
 std::string displaySingle(float value, std::string_view separator)
 {
     // Widening a single to double is exact, so the double's digits are the single's.
-    return display(static_cast<double>(value), 7, separator);
+    return display(static_cast<double>(value), 7, true, separator);
 }
 
 std::string displayDouble(double value, std::string_view separator)
 {
-    return display(value, 15, separator);
+    return display(value, 15, false, separator);
 }
 
 } // namespace velmora::runtime

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -79,6 +85,78 @@ TEST(NumberSlot, RendersByItsKind)
     // The same value held as a double shows the single's representation error.
     slot.setDouble(slot.asDouble());
     EXPECT_EQ(slot.render("."), "12.3000001907349");
+}
+
+} // namespace
+
+namespace {
+
+// An independent judge: the C library's "%.6e" rounds the exact value to 7
+// digits; the caption rules are applied to its digits here on their own.
+std::string judgedSingle(float value)
+{
+    if (value == 0.0f) {
+        return "0";
+    }
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(value));
+    std::string text(sci);
+    const bool negative = text[0] == '-';
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(negative ? 1 : 0, 1) + text.substr(negative ? 3 : 2, 6);
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    std::string out = negative ? "-" : "";
+    if (exponent < -4 || exponent >= 7) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += "." + digits.substr(1);
+        }
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        return out + tail;
+    }
+    if (exponent < 0) {
+        return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+        return out + digits + std::string(whole - digits.size(), '0');
+    }
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+TEST(DisplaySingleJudged, AgreesWithTheCLibraryOnRandomAndTieValues)
+{
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 300000; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random());
+        const float value = std::bit_cast<float>(bits);
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        ASSERT_EQ(displaySingle(value, "."), judgedSingle(value)) << "bits " << bits;
+    }
+    // Exact ties at the seventh digit, where the rounding direction shows.
+    for (float value = 1000000.5f; value < 1000100.0f; value += 1.0f) {
+        ASSERT_EQ(displaySingle(value, "."), judgedSingle(value));
+        ASSERT_EQ(displaySingle(-value, "."), judgedSingle(-value));
+    }
+    for (float value = 4194304.5f; value < 4194400.0f; value += 1.0f) {
+        ASSERT_EQ(displaySingle(value, "."), judgedSingle(value));
+    }
+    // Around every power of ten the fast and general paths share.
+    for (int p = -6; p <= 8; ++p) {
+        float value = std::pow(10.0f, static_cast<float>(p));
+        for (int step = 0; step < 200; ++step) {
+            value = std::nextafter(value, 0.0f);
+        }
+        for (int step = 0; step < 400; ++step, value = std::nextafter(value, 1e30f)) {
+            ASSERT_EQ(displaySingle(value, "."), judgedSingle(value)) << value;
+        }
+    }
 }
 
 } // namespace
