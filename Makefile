@@ -7,7 +7,7 @@ setup:
 run: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $$(nproc)
-	@echo "The calculation core is built; the window comes next."
+	build/release/ui/Velmora
 
 test: setup
 	bash tools/test.sh

@@ -73,7 +73,7 @@ BENCHMARK(BM_NumericPrefixDigits)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->
 
 void BM_NumericPrefixFraction(benchmark::State &state)
 {
-    const std::string text = "0." + std::string(static_cast<std::size_t>(state.range(0)), '3');
+    const std::string text = std::string("0.") + std::string(static_cast<std::size_t>(state.range(0)), '3');
     checkOrDie(velmora::runtime::numericPrefix(text).value == 1.0 / 3.0, "long fraction");
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::runtime::numericPrefix(text));

@@ -112,7 +112,8 @@ std::string judgedSingle(float value)
     if (exponent < -4 || exponent >= 7) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) {
-            out += "." + digits.substr(1);
+            out += '.';
+            out += digits.substr(1);
         }
         char tail[16];
         std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixCase{"subnormal", "4e-320", 4e-320}, PrefixCase{"below the range gives zero", "1e-400", 0.0},
         PrefixCase{"negative below the range gives minus zero", "-1e-400", -0.0},
         PrefixCase{"many leading zeros", std::string(5000, '0') + "7", 7.0},
-        PrefixCase{"many fraction zeros then a digit", "0." + std::string(400, '0') + "1", 0.0},
+        PrefixCase{"many fraction zeros then a digit", std::string("0.") + std::string(400, '0') + "1", 0.0},
         PrefixCase{"huge negative exponent", "5e-99999999999999999999", 0.0},
         PrefixCase{"zero with huge exponent", "0e99999999999999999999", 0.0},
         PrefixCase{"largest double", "1.7976931348623157e308", 1.7976931348623157e308}),
@@ -89,8 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumericPrefixOverflow, NumbersBeyondTheDoubleRange)
 {
-    const std::string texts[] = {
-        "1e400", "-1e400", "1.8e308", "1" + std::string(400, '0'), "0.001e99999999999999999999", "  +9e999x"};
+    const std::string texts[] = {"1e400",
+                                 "-1e400",
+                                 "1.8e308",
+                                 std::string("1") + std::string(400, '0'),
+                                 "0.001e99999999999999999999",
+                                 "  +9e999x"};
     for (const auto &text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(numericPrefix(text).failure, Failure::overflow);
@@ -128,7 +132,8 @@ TEST(NumericPrefixRandom, AgreesWithStrtod)
             text += static_cast<char>('0' + digit(random));
         }
         if (random() & 1) {
-            text += "e" + std::to_string(exponent(random));
+            text += 'e';
+            text += std::to_string(exponent(random));
         }
         SCOPED_TRACE(text);
         const double judged = std::strtod(text.c_str(), nullptr);

@@ -1,0 +1,91 @@
+#pragma once
+
+// The forms layer: controls placed in twips, with the settings of their kind,
+// over Qt Widgets.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+
+namespace velmora::forms {
+
+// A control's outer rectangle in twips (1440 to the inch), in the client
+// area's coordinates.
+struct TwipRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Twips to the widget's own pixels. Qt's widget coordinates are logical
+// pixels; the screen's logical dpi already accounts for Qt's high-dpi scale,
+// so the device pixels come out right and are not scaled twice:
+//   96 dpi, scale 1:    15 twips a pixel, 15 twips a device pixel
+//   120 dpi, scale 1.25: 15 twips a logical pixel, 12 twips a device pixel
+//   120 dpi, no scaling: 12 twips a pixel
+int twipsToPixels(int twips, double logicalDpi);
+QRect twipsToPixels(const TwipRect &rect, double logicalDpi);
+
+// The face every caption uses: "MS Sans Serif" where it is installed, else
+// Liberation Sans, else the first sans-serif face with Cyrillic letters; bold,
+// not italic, underlined or struck out.
+QString captionFamily();
+QFont captionFont(double points);
+
+// A label: plain text only, left-aligned from its left edge, opaque in the
+// window's colour, no border, fixed size, clipping what does not fit. It never
+// takes the focus.
+class Label : public QLabel {
+public:
+    explicit Label(QWidget *parent);
+};
+
+// A single-line text box with no length limit, filter or mask of its own.
+class TextBox : public QLineEdit {
+public:
+    explicit TextBox(QWidget *parent);
+};
+
+// A push button that is never a default or cancel button. Space clicks it when
+// it has the focus, and so does Enter, as on the desktop this comes from.
+class CommandButton : public QPushButton {
+public:
+    explicit CommandButton(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A picture stretched to exactly its rectangle, each axis by its own factor,
+// smoothly resampled once per size. No border, no events, never the focus.
+class Picture : public QWidget {
+public:
+    explicit Picture(QWidget *parent);
+    void setPicture(const QPixmap &picture);
+    // The picture as drawn: the source scaled to the widget's device pixels.
+    const QPixmap &drawn() const { return m_scaled; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rescale();
+
+    QPixmap m_source;
+    QPixmap m_scaled;
+};
+
+// The services the window's code calls. Read text gives the part of the box's
+// text that the numeric-prefix conversion can read (the leading run of blanks,
+// signs, digits, points and exponent letters), so that its cost follows the
+// number, not the length of whatever was pasted after it.
+std::string readText(const TextBox &box);
+void setCaption(Label &label, const std::string &caption);
+
+} // namespace velmora::forms

@@ -1,0 +1,34 @@
+#include "forms_runtime.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace velmora::forms {
+
+int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
+{
+    // The toolkit sees only the program's own name: arguments such as
+    // -geometry or -style never reach it.
+    QByteArray name = project.executableName.toLocal8Bit();
+    int argc = 1;
+    char *argv[] = {name.data(), nullptr};
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(project.applicationName);
+    QApplication::setApplicationVersion(project.version);
+    QApplication::setOrganizationName(project.organisation);
+    QApplication::setDesktopFileName(project.executableName);
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    std::unique_ptr<Form> form = createStartupForm();
+    form->Form_Load();
+    form->window()->showNormal();
+    return QApplication::exec();
+}
+
+void End()
+{
+    QCoreApplication::exit(0);
+}
+
+} // namespace velmora::forms

@@ -1,0 +1,16 @@
+#include "form1.h"
+#include "forms_runtime.h"
+
+int main(int, char **)
+{
+    const velmora::forms::ProjectRecord project{
+        .startupObject = QStringLiteral("Form1"),
+        .projectName = QStringLiteral("Project1"),
+        .executableName = QStringLiteral("Velmora"),
+        .applicationName = QStringLiteral("Velmora"),
+        .version = QStringLiteral("1.00"),
+        .organisation = QStringLiteral("Velmora"),
+        .singleThreaded = true,
+    };
+    return velmora::forms::Start(project, [] { return std::make_unique<velmora::ui::Form1>(); });
+}
