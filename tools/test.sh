@@ -20,7 +20,7 @@ configure_and_test() {
     ctest --preset "$preset" -j "$jobs"
 }
 
-configure_and_test dev -DCMAKE_CXX_COMPILER=g++
+configure_and_test dev -DCMAKE_CXX_COMPILER=g++ -DVELMORA_BUILD_ARTWORK=ON
 configure_and_test asan -DCMAKE_CXX_COMPILER=g++
 configure_and_test clang
 

@@ -1,11 +1,14 @@
 #include "form1.h"
 
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 
 namespace velmora::ui {
 
 const char *const formTitle = "Velmora V1.1";
+const QString chartResource = QStringLiteral(":/assets/chart.gif");
+const QString iconResource = QStringLiteral(":/assets/velmora.ico");
 
 namespace {
 
@@ -140,6 +143,10 @@ Form1::Form1() : m_present(presentInMessageBox)
     Label10 = static_cast<forms::Label *>(find("Label10"));
     Label11 = static_cast<forms::Label *>(find("Label11"));
     Image1 = static_cast<forms::Picture *>(find("Image1"));
+
+    // Decoded once here, scaled once per size by the picture control.
+    Image1->setPicture(QPixmap(chartResource));
+    setWindowIcon(QIcon(iconResource));
 
     // Tab runs Text1, Text2, Text3, Command1, Command2 and round.
     setTabOrder(Text1, Text2);

@@ -15,6 +15,8 @@
 namespace velmora::ui {
 
 extern const char *const formTitle; // "Velmora V1.1"
+extern const QString chartResource; // the load-line chart, GIF89a 675 x 555
+extern const QString iconResource;  // the application icon, .ico
 
 // The client area, 11130 x 8340 twips.
 inline constexpr forms::TwipRect clientArea{0, 0, 11130, 8340};

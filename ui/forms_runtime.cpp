@@ -1,6 +1,7 @@
 #include "forms_runtime.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 
 namespace velmora::forms {
@@ -19,6 +20,7 @@ int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
     QApplication::setOrganizationName(project.organisation);
     QApplication::setDesktopFileName(project.executableName);
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(QIcon(project.icon));
 
     std::unique_ptr<Form> form = createStartupForm();
     form->Form_Load();

@@ -19,6 +19,7 @@ struct ProjectRecord {
     QString applicationName; // shown by the desktop
     QString version;
     QString organisation;
+    QString icon; // resource of the application's icon
     bool singleThreaded = true;
 };
 

@@ -10,6 +10,7 @@ int main(int, char **)
         .applicationName = QStringLiteral("Velmora"),
         .version = QStringLiteral("1.00"),
         .organisation = QStringLiteral("Velmora"),
+        .icon = velmora::ui::iconResource,
         .singleThreaded = true,
     };
     return velmora::forms::Start(project, [] { return std::make_unique<velmora::ui::Form1>(); });

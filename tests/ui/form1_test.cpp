@@ -302,6 +302,33 @@ TEST_F(Form1Test, ClosingTheWindowEndsTheEventLoopWithStatusZero)
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+TEST_F(Form1Test, TheChartFillsImage1ExactlyAndNeverChanges)
+{
+    // Stretched to the control's device pixels, each axis by its own factor:
+    // 553 x 529 at 96 dpi, 691 x 661 at 120.
+    const QPixmap &drawn = form->Image1->drawn();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_NEAR(drawn.width(), 8295 * 96.0 * dpr() / 1440.0, 0.5);
+    EXPECT_NEAR(drawn.height(), 7935 * 96.0 * dpr() / 1440.0, 0.5);
+    EXPECT_TRUE(form->Image1->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    const qint64 scaledOnce = drawn.cacheKey();
+    const QImage before = drawn.toImage();
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    calculate(QStringLiteral("0"), QStringLiteral("1e999"), QStringLiteral("-5"));
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    form->repaint();
+    EXPECT_EQ(form->Image1->drawn().cacheKey(), scaledOnce) << "scaled again";
+    EXPECT_EQ(form->Image1->drawn().toImage(), before);
+}
+
+TEST_F(Form1Test, WindowCarriesTheApplicationIcon)
+{
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+}
+
 TEST(Form1Locale, TheRegionalSeparatorDecides)
 {
     const QString name = QLocale::system().name();

@@ -1,0 +1,279 @@
+// Checks a chart GIF and an icon file: the committed assets, or what the
+// generator has just drawn. Paths come from VELMORA_ARTWORK_DIR.
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+QString artworkDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VELMORA_ARTWORK_DIR"));
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(artworkDir() + QLatin1Char('/') + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return file.readAll();
+}
+
+int le16(const QByteArray &b, qsizetype at)
+{
+    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+const std::array<QRgb, 8> palette = {
+    qRgb(0x1B, 0x1B, 0x1B), qRgb(0x9C, 0x9C, 0x9C), qRgb(0x9D, 0x13, 0x17), qRgb(0xF1, 0x60, 0x63),
+    qRgb(0xF8, 0xF8, 0xF8), qRgb(0x5F, 0x5F, 0x5F), qRgb(0xD2, 0xB1, 0xB2), qRgb(0xF3, 0x16, 0x1A),
+};
+
+double X(double ua)
+{
+    return 43 + 1.273 * ua;
+}
+double Y(double ia)
+{
+    return 506 - 3.025 * ia;
+}
+
+TEST(ChartGif, FileStructure)
+{
+    const QByteArray gif = readFile(QStringLiteral("chart.gif"));
+    ASSERT_GT(gif.size(), 13 + 24);
+    EXPECT_EQ(gif.left(6), QByteArray("GIF89a"));
+    EXPECT_EQ(le16(gif, 6), 675);
+    EXPECT_EQ(le16(gif, 8), 555);
+    const auto flags = static_cast<unsigned char>(gif[10]);
+    ASSERT_TRUE(flags & 0x80) << "no global palette";
+    ASSERT_EQ(2 << (flags & 0x07), 8) << "global palette is not of 8 colours";
+    for (int i = 0; i < 8; ++i) {
+        const auto *c = reinterpret_cast<const unsigned char *>(gif.constData()) + 13 + 3 * i;
+        EXPECT_EQ(qRgb(c[0], c[1], c[2]), palette[static_cast<std::size_t>(i)]) << "palette index " << i;
+    }
+
+    // The blocks: extensions (no transparency), exactly one image, the trailer.
+    qsizetype at = 13 + 24;
+    int images = 0;
+    while (at < gif.size()) {
+        const auto block = static_cast<unsigned char>(gif[at]);
+        if (block == 0x3B) {
+            break;
+        }
+        if (block == 0x21) {
+            const auto label = static_cast<unsigned char>(gif[at + 1]);
+            if (label == 0xF9) {
+                EXPECT_FALSE(static_cast<unsigned char>(gif[at + 3]) & 0x01) << "transparent colour set";
+            }
+            at += 2;
+            while (static_cast<unsigned char>(gif[at]) != 0) {
+                at += 1 + static_cast<unsigned char>(gif[at]);
+            }
+            ++at;
+            continue;
+        }
+        ASSERT_EQ(block, 0x2C) << "unexpected block at " << at;
+        ++images;
+        EXPECT_EQ(le16(gif, at + 1), 0);
+        EXPECT_EQ(le16(gif, at + 3), 0);
+        EXPECT_EQ(le16(gif, at + 5), 675);
+        EXPECT_EQ(le16(gif, at + 7), 555);
+        const auto imageFlags = static_cast<unsigned char>(gif[at + 9]);
+        EXPECT_FALSE(imageFlags & 0x80) << "local palette";
+        EXPECT_FALSE(imageFlags & 0x40) << "interlaced";
+        at += 10 + 1; // descriptor, LZW minimum code size
+        while (static_cast<unsigned char>(gif[at]) != 0) {
+            at += 1 + static_cast<unsigned char>(gif[at]);
+        }
+        ++at;
+    }
+    EXPECT_EQ(images, 1);
+    EXPECT_EQ(at, gif.size() - 1) << "trailer missing or not last";
+}
+
+class ChartPicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QImageReader reader(artworkDir() + QStringLiteral("/chart.gif"));
+        EXPECT_EQ(reader.format(), QByteArray("gif"));
+        image = new QImage(reader.read().convertToFormat(QImage::Format_RGB32));
+    }
+    static void TearDownTestSuite() { delete image; }
+
+    static int indexAt(int x, int y)
+    {
+        const QRgb c = image->pixel(x, y) | 0xFF000000;
+        for (int i = 0; i < 8; ++i) {
+            if (palette[static_cast<std::size_t>(i)] == c) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    static bool isRed(int x, int y)
+    {
+        const int i = indexAt(x, y);
+        return i == 7 || i == 2 || i == 3;
+    }
+    static bool isInk(int x, int y)
+    {
+        const int i = indexAt(x, y);
+        return i == 0 || i == 5;
+    }
+    // Any pixel of the kind within `radius` of (x, y).
+    template <class Test> static bool near(double x, double y, int radius, Test test)
+    {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                if (test(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static int countInBox(int x0, int y0, int x1, int y1, bool (*test)(int, int))
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                n += test(x, y) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    static QImage *image;
+};
+QImage *ChartPicture::image = nullptr;
+
+TEST_F(ChartPicture, EveryPixelIsAPaletteColour)
+{
+    ASSERT_EQ(image->size(), QSize(675, 555));
+    for (int y = 0; y < 555; ++y) {
+        for (int x = 0; x < 675; ++x) {
+            ASSERT_GE(indexAt(x, y), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ChartPicture, AxesAndGridStandOnTheScale)
+{
+    for (int y = 20; y <= 545; y += 25) {
+        EXPECT_TRUE(near(43, y, 1, isInk)) << "vertical axis at y " << y;
+    }
+    for (int x = 15; x <= 660; x += 25) {
+        EXPECT_TRUE(near(x, 506, 1, isInk)) << "horizontal axis at x " << x;
+    }
+    EXPECT_TRUE(near(43, 9, 1, isInk)) << "vertical arrowhead";
+    EXPECT_TRUE(near(668, 506, 1, isInk)) << "horizontal arrowhead";
+    for (const int ua : {100, 250, 450}) {
+        EXPECT_TRUE(near(X(ua), Y(100), 1, isInk)) << "grid line at " << ua << " V";
+    }
+    for (const int ia : {16, 88, 152}) {
+        EXPECT_TRUE(near(X(330), Y(ia), 1, isInk)) << "grid line at " << ia << " mA";
+    }
+}
+
+TEST_F(ChartPicture, RedOverlayMarksTheExample)
+{
+    for (double ua = 60; ua <= 390; ua += 30) {
+        const double ia = 120 - (ua - 50) * 120 / 350;
+        EXPECT_TRUE(near(X(ua), Y(ia), 1, isRed)) << "load line at " << ua << " V";
+    }
+    for (double ua = 95; ua <= 375; ua += 20) {
+        EXPECT_TRUE(near(X(ua), Y(14000 / ua), 4, isRed)) << "dissipation curve at " << ua << " V";
+    }
+    // The operating point is a filled dot.
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            EXPECT_TRUE(
+                isRed(static_cast<int>(std::lround(X(50))) + dx, static_cast<int>(std::lround(Y(120))) + dy));
+        }
+    }
+    for (const int x : {2, 20, 35, 80}) {
+        EXPECT_TRUE(near(x, Y(120), 1, isRed)) << "120 mA construction line at x " << x;
+    }
+    EXPECT_TRUE(near(X(50), 530, 1, isRed)) << "50 V construction line below the axis";
+}
+
+TEST_F(ChartPicture, TextsInTheirBoxesAndBackgroundElsewhere)
+{
+    struct Box {
+        const char *text;
+        int x0, y0, x1, y1;
+    };
+    const Box boxes[] = {
+        {"Ia (mA)", 50, 10, 102, 20},      {"Ua (V)", 621, 486, 668, 500}, {"6P14P-EV", 465, 36, 609, 57},
+        {"Ue = 250 V", 480, 87, 596, 102}, {"0 V", 212, 78, 235, 89},      {"-5 V", 313, 271, 342, 282},
+        {"-10 V", 590, 412, 628, 423},     {"-15 V", 592, 469, 628, 479},  {"Iam", 2, 122, 23, 131},
+        {"Uamin", 115, 526, 152, 535},     {"Ua0", 564, 529, 584, 538},
+    };
+    for (const Box &b : boxes) {
+        EXPECT_GT(countInBox(b.x0, b.y0, b.x1, b.y1, isInk), 10) << b.text;
+    }
+    EXPECT_GT(countInBox(59, 29, 186, 42, isRed), 40) << "Pamax = 14 W";
+    // Empty grid cells are background.
+    for (const auto &[ua, ia] : {std::pair{237.5, 140.0}, {437.5, 44.0}, {312.5, 100.0}}) {
+        EXPECT_EQ(indexAt(static_cast<int>(X(ua)), static_cast<int>(Y(ia))), 4)
+            << ua << " V, " << ia << " mA";
+    }
+    EXPECT_EQ(indexAt(670, 540), 4);
+}
+
+TEST(IconFile, ThreeImagesOfTheirSizesAndDepths)
+{
+    const QByteArray ico = readFile(QStringLiteral("velmora.ico"));
+    ASSERT_GE(ico.size(), 6 + 3 * 16);
+    EXPECT_EQ(le16(ico, 0), 0);
+    EXPECT_EQ(le16(ico, 2), 1);
+    ASSERT_EQ(le16(ico, 4), 3);
+    const struct {
+        int size, colours, bits;
+    } expected[] = {{32, 16, 4}, {16, 16, 4}, {32, 2, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const qsizetype e = 6 + 16 * i;
+        EXPECT_EQ(static_cast<unsigned char>(ico[e]), expected[i].size);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e + 1]), expected[i].size);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e + 2]), expected[i].colours);
+        EXPECT_EQ(le16(ico, e + 6), expected[i].bits);
+        const qsizetype offset = le16(ico, e + 12) | (le16(ico, e + 14) << 16);
+        const qsizetype length = le16(ico, e + 8) | (le16(ico, e + 10) << 16);
+        ASSERT_LE(offset + length, ico.size());
+        // The image's own header: width, doubled height (colour bits and mask), depth.
+        EXPECT_EQ(le16(ico, offset + 4), expected[i].size);
+        EXPECT_EQ(le16(ico, offset + 8), 2 * expected[i].size);
+        EXPECT_EQ(le16(ico, offset + 14), expected[i].bits);
+        const int rowBits = ((expected[i].size * expected[i].bits + 31) / 32) * 32;
+        const int maskBits = ((expected[i].size + 31) / 32) * 32;
+        EXPECT_EQ(length, 40 + 4 * expected[i].colours + (rowBits + maskBits) / 8 * expected[i].size);
+    }
+    // Qt reads all three, and the 16-colour images have a transparent ground.
+    QImageReader reader(artworkDir() + QStringLiteral("/velmora.ico"));
+    EXPECT_EQ(reader.imageCount(), 3);
+    const QImage first = reader.read();
+    EXPECT_EQ(first.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
+    EXPECT_EQ(first.pixelColor(10, 8), QColor(0, 255, 255)) << "cyan title bar";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    return RUN_ALL_TESTS();
+}

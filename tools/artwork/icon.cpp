@@ -1,0 +1,183 @@
+#include "icon.h"
+
+#include <QtEndian>
+
+#include <array>
+#include <vector>
+
+namespace velmora::artwork {
+
+namespace {
+
+// The standard 16-colour palette.
+const std::array<QRgb, 16> vga = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+};
+constexpr int black = 0, silver = 7, shadowGrey = 8, cyan = 14, white = 15;
+
+void put16(QByteArray &out, int v)
+{
+    char b[2];
+    qToLittleEndian<quint16>(static_cast<quint16>(v), b);
+    out.append(b, 2);
+}
+void put32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(b, 4);
+}
+
+// The symbol as palette indices, -1 for transparent: a slanted window whose
+// top and bottom edges step down from left to right.
+std::vector<int> symbol(int size)
+{
+    std::vector<int> px(static_cast<std::size_t>(size * size), -1);
+    const auto at = [&](int x, int y) -> int & { return px[static_cast<std::size_t>(y * size + x)]; };
+    const double s = size / 32.0;
+    const int left = static_cast<int>(3 * s), right = static_cast<int>(26 * s);
+    const int top = static_cast<int>(5 * s), height = static_cast<int>(20 * s);
+    const int bar = std::max(2, static_cast<int>(5 * s));
+    const int step = std::max(1, static_cast<int>(4 * s)); // a pixel down every `step` columns
+    for (int x = left; x <= right; ++x) {
+        const int drop = (x - left) / step;
+        const int y0 = top + drop, y1 = top + drop + height;
+        for (int y = y0; y <= y1; ++y) {
+            int colour = white;
+            if (x == left || x == right || y == y0 || y == y1) {
+                colour = black;
+            } else if (y < y0 + bar) {
+                colour = cyan;
+            } else if (y == y0 + bar) {
+                colour = silver;
+            }
+            at(x, y) = colour;
+        }
+        // The shadow, one pixel below and to the right.
+        if (y1 + 1 < size && x > left) {
+            at(x, y1 + 1) = shadowGrey;
+        }
+    }
+    for (int y = top + 1; y <= top + (right - left) / step + height + 1 && y < size; ++y) {
+        if (right + 1 < size && at(right + 1, y) == -1 && y > top + (right - left) / step) {
+            at(right + 1, y) = shadowGrey;
+        }
+    }
+    return px;
+}
+
+// One BMP image of the .ico: header, palette, colour bits bottom-up, mask.
+QByteArray bmpImage(int size, int bits, const std::vector<int> &px)
+{
+    QByteArray out;
+    const int colours = 1 << bits;
+    const int rowBytes = ((size * bits + 31) / 32) * 4;
+    const int maskRowBytes = ((size + 31) / 32) * 4;
+    put32(out, 40);
+    put32(out, static_cast<quint32>(size));
+    put32(out, static_cast<quint32>(size * 2)); // colour bits and mask
+    put16(out, 1);
+    put16(out, bits);
+    put32(out, 0);
+    put32(out, static_cast<quint32>((rowBytes + maskRowBytes) * size));
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, static_cast<quint32>(colours));
+    put32(out, 0);
+    for (int i = 0; i < colours; ++i) {
+        const QRgb c =
+            bits == 1 ? (i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) : vga[static_cast<std::size_t>(i)];
+        out.append(static_cast<char>(qBlue(c)));
+        out.append(static_cast<char>(qGreen(c)));
+        out.append(static_cast<char>(qRed(c)));
+        out.append('\0');
+    }
+    const auto index = [&](int x, int y) {
+        const int v = px[static_cast<std::size_t>(y * size + x)];
+        if (bits == 4) {
+            return v < 0 ? 0 : v;
+        }
+        // Two colours: window and title bar white, outline and shadow black.
+        return (v == white || v == cyan || v == silver) ? 1 : 0;
+    };
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray row(rowBytes, '\0');
+        for (int x = 0; x < size; ++x) {
+            const int v = index(x, y);
+            if (bits == 4) {
+                row[x / 2] = static_cast<char>(row[x / 2] | (x % 2 == 0 ? v << 4 : v));
+            } else if (v) {
+                row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+            }
+        }
+        out.append(row);
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray row(maskRowBytes, '\0');
+        for (int x = 0; x < size; ++x) {
+            if (px[static_cast<std::size_t>(y * size + x)] < 0) {
+                row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+            }
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+QImage drawIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const std::vector<int> px = symbol(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int v = px[static_cast<std::size_t>(y * size + x)];
+            if (v >= 0) {
+                image.setPixel(x, y, vga[static_cast<std::size_t>(v)]);
+            }
+        }
+    }
+    return image;
+}
+
+QByteArray iconFile()
+{
+    struct Entry {
+        int size;
+        int bits;
+    };
+    const Entry entries[] = {{32, 4}, {16, 4}, {32, 1}};
+    std::vector<QByteArray> images;
+    for (const Entry &e : entries) {
+        images.push_back(bmpImage(e.size, e.bits, symbol(e.size)));
+    }
+
+    QByteArray out;
+    put16(out, 0);
+    put16(out, 1); // icon
+    put16(out, 3);
+    quint32 offset = 6 + 16 * 3;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Entry &e = entries[i];
+        out.append(static_cast<char>(e.size));
+        out.append(static_cast<char>(e.size));
+        out.append(static_cast<char>(e.bits == 4 ? 16 : 2));
+        out.append('\0');
+        put16(out, 1);
+        put16(out, e.bits);
+        put32(out, static_cast<quint32>(images[i].size()));
+        put32(out, offset);
+        offset += static_cast<quint32>(images[i].size());
+    }
+    for (const QByteArray &image : images) {
+        out.append(image);
+    }
+    return out;
+}
+
+} // namespace velmora::artwork
