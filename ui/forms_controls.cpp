@@ -26,15 +26,18 @@ QRect twipsToPixels(const TwipRect &rect, double logicalDpi)
 
 QString captionFamily()
 {
+    // Asking for one face is cheap; listing every face with Cyrillic letters
+    // would make the font system load them all, so that is the last resort.
     static const QString family = [] {
-        const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
-        for (const QString &candidate :
-             {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
-            if (cyrillic.contains(candidate, Qt::CaseInsensitive)) {
+        for (const QString &candidate : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
+            QFont probe(candidate);
+            probe.setBold(true);
+            if (QFontInfo(probe).family().compare(candidate, Qt::CaseInsensitive) == 0 &&
+                QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
                 return candidate;
             }
         }
-        for (const QString &candidate : cyrillic) {
+        for (const QString &candidate : QFontDatabase::families(QFontDatabase::Cyrillic)) {
             if (!QFontDatabase::isFixedPitch(candidate) &&
                 candidate.contains(QStringLiteral("Sans"), Qt::CaseInsensitive)) {
                 return candidate;
