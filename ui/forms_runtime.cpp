@@ -18,7 +18,7 @@ int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
     QApplication::setApplicationName(project.applicationName);
     QApplication::setApplicationVersion(project.version);
     QApplication::setOrganizationName(project.organisation);
-    QApplication::setDesktopFileName(project.executableName);
+    QApplication::setDesktopFileName(project.desktopEntry);
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(QIcon(project.icon));
 

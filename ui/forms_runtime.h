@@ -16,6 +16,7 @@ struct ProjectRecord {
     QString startupObject; // the window created at start
     QString projectName;
     QString executableName;
+    QString desktopEntry;    // the desktop file that launches it, without ".desktop"
     QString applicationName; // shown by the desktop
     QString version;
     QString organisation;

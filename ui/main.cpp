@@ -7,6 +7,7 @@ int main(int, char **)
         .startupObject = QStringLiteral("Form1"),
         .projectName = QStringLiteral("Project1"),
         .executableName = QStringLiteral("Velmora"),
+        .desktopEntry = QStringLiteral("org.velmora.Velmora"),
         .applicationName = QStringLiteral("Velmora"),
         .version = QStringLiteral("1.00"),
         .organisation = QStringLiteral("Velmora"),

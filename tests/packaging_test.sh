@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# What a user installs: cmake --install into a fresh prefix, the desktop entry
+# and metainfo validated, the .deb's files and dependencies, and the Windows
+# version record compiled and read back.
+#   packaging_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+skipped=0
+
+ok() { echo "ok: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+need() {
+    if ! command -v "$1" >/dev/null 2>&1; then
+        echo "SKIP: $1 is not installed (run tools/setup.sh): $2"
+        skipped=$((skipped + 1))
+        return 1
+    fi
+}
+
+# cmake --install, at any prefix.
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for file in bin/Velmora share/applications/org.velmora.Velmora.desktop \
+    share/metainfo/org.velmora.Velmora.metainfo.xml \
+    share/icons/hicolor/16x16/apps/org.velmora.Velmora.png \
+    share/icons/hicolor/32x32/apps/org.velmora.Velmora.png; do
+    if [ -f "$prefix/$file" ]; then ok "installed $file"; else fail "not installed: $file"; fi
+done
+[ -x "$prefix/bin/Velmora" ] && ok "Velmora is executable" || fail "Velmora is not executable"
+if command -v file >/dev/null 2>&1; then
+    for size in 16 32; do
+        file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.velmora.Velmora.png" | grep -q "$size x $size" &&
+            ok "$size pixel icon" || fail "$size pixel icon has the wrong size"
+    done
+fi
+
+if need desktop-file-validate "desktop entry check"; then
+    out=$(desktop-file-validate "$prefix/share/applications/org.velmora.Velmora.desktop" 2>&1) &&
+        [ -z "$out" ] && ok "desktop entry valid" || fail "desktop entry: $out"
+fi
+grep -qx 'Name=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Name" || fail "desktop Name"
+grep -qx 'Exec=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Exec" || fail "desktop Exec"
+if need appstreamcli "metainfo check"; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >"$work/as.log" 2>&1 &&
+        ok "metainfo valid" || { fail "metainfo"; cat "$work/as.log"; }
+fi
+grep -q '<release version="1.00"' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
+    ok "release 1.00" || fail "release 1.00 missing"
+grep -q 'xml:lang="ru"' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
+    ok "Russian description" || fail "Russian description missing"
+
+# The .deb.
+if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; then
+    (cd "$build_dir" && cpack -B "$work/deb" >"$work/cpack.log" 2>&1) || { fail "cpack"; cat "$work/cpack.log"; }
+    deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -n 1)
+    if [ -n "$deb" ]; then
+        contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+        for file in ./usr/bin/Velmora ./usr/share/applications/org.velmora.Velmora.desktop \
+            ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml \
+            ./usr/share/icons/hicolor/32x32/apps/org.velmora.Velmora.png; do
+            grep -qx -- "$file" <<<"$contents" && ok "deb holds $file" || fail "deb lacks $file"
+        done
+        grep -q 'calc_driver\|_test\|bench' <<<"$contents" && fail "deb holds test tools" || ok "deb holds no test tools"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
+            grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
+        done
+        [ "$(dpkg-deb -f "$deb" Version)" = "1.00" ] && ok "deb version 1.00" || fail "deb version"
+    else
+        fail "no .deb was built"
+    fi
+fi
+
+# The Windows version record.
+if need i686-w64-mingw32-windres "Windows resource check"; then
+    i686-w64-mingw32-windres --preprocessor=cpp -I "$source_dir/assets" -i "$source_dir/packaging/velmora.rc" \
+        -O res -o "$work/velmora.res"
+    i686-w64-mingw32-windres -i "$work/velmora.res" -O rc -o "$work/decompiled.rc"
+    rc=$(tr -s ' \t' ' ' <"$work/decompiled.rc")
+    for line in 'FILEVERSION 1, 0, 0, 0' 'PRODUCTVERSION 1, 0, 0, 0' 'FILEOS 0x4' 'FILETYPE 0x1' \
+        'BLOCK "040904B0"' 'VALUE "FileVersion", "1.00"' 'VALUE "ProductVersion", "1.00"' \
+        'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
+        'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
+        'Has 3 elements'; do
+        grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
+    done
+    # No flags: the decompiler writes FILEFLAGS only when some are set.
+    grep -q 'FILEFLAGS ' <<<"$rc" && fail "resource has file flags" || ok "resource: no flags"
+    [ "$(grep -c 'BLOCK "0' <<<"$rc")" -eq 1 ] && ok "resource: one string table" || fail "resource: string tables"
+fi
+
+echo
+echo "packaging: $failures failed, $skipped skipped"
+[ "$failures" -eq 0 ] || exit 1
+[ "$skipped" -eq 0 ] || exit 77
