@@ -21,7 +21,7 @@ configure_and_test() {
 }
 
 configure_and_test dev -DCMAKE_CXX_COMPILER=g++ -DVELMORA_BUILD_ARTWORK=ON
-configure_and_test asan -DCMAKE_CXX_COMPILER=g++
+configure_and_test asan -DCMAKE_CXX_COMPILER=g++ -DVELMORA_BUILD_ARTWORK=ON
 configure_and_test clang
 
 step "fuzz targets, ${fuzz_seconds}s each"

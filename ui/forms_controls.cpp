@@ -29,7 +29,8 @@ QString captionFamily()
     // Asking for one face is cheap; listing every face with Cyrillic letters
     // would make the font system load them all, so that is the last resort.
     static const QString family = [] {
-        for (const QString &candidate : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
+        for (const QString &candidate :
+             {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
             QFont probe(candidate);
             probe.setBold(true);
             if (QFontInfo(probe).family().compare(candidate, Qt::CaseInsensitive) == 0 &&

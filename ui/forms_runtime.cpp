@@ -1,10 +1,16 @@
 #include "forms_runtime.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
 
 namespace velmora::forms {
+
+namespace {
+constexpr const char *formProperty = "velmoraForm";
+}
 
 int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
 {
@@ -22,7 +28,17 @@ int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(QIcon(project.icon));
 
+    // A form is a window to assistive technology, announced by its title.
+    QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget != nullptr && widget->isWindow() && widget->property(formProperty).toBool()) {
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        }
+        return nullptr;
+    });
+
     std::unique_ptr<Form> form = createStartupForm();
+    form->window()->setProperty(formProperty, true);
     form->Form_Load();
     form->window()->showNormal();
     return QApplication::exec();

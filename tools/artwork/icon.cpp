@@ -35,36 +35,43 @@ void put32(QByteArray &out, quint32 v)
 // top and bottom edges step down from left to right.
 std::vector<int> symbol(int size)
 {
+    // The window's edges and its slant, per size: a pixel down every `step`
+    // columns, so that the lowest corner and its shadow stay inside.
+    struct Shape {
+        int left, right, top, height, bar, step;
+    };
+    const Shape shape = size >= 32 ? Shape{3, 26, 5, 20, 5, 4} : Shape{1, 13, 2, 9, 3, 4};
+
     std::vector<int> px(static_cast<std::size_t>(size * size), -1);
-    const auto at = [&](int x, int y) -> int & { return px[static_cast<std::size_t>(y * size + x)]; };
-    const double s = size / 32.0;
-    const int left = static_cast<int>(3 * s), right = static_cast<int>(26 * s);
-    const int top = static_cast<int>(5 * s), height = static_cast<int>(20 * s);
-    const int bar = std::max(2, static_cast<int>(5 * s));
-    const int step = std::max(1, static_cast<int>(4 * s)); // a pixel down every `step` columns
-    for (int x = left; x <= right; ++x) {
-        const int drop = (x - left) / step;
-        const int y0 = top + drop, y1 = top + drop + height;
+    const auto set = [&](int x, int y, int colour) {
+        if (x >= 0 && x < size && y >= 0 && y < size) {
+            px[static_cast<std::size_t>(y * size + x)] = colour;
+        }
+    };
+    for (int x = shape.left; x <= shape.right; ++x) {
+        const int drop = (x - shape.left) / shape.step;
+        const int y0 = shape.top + drop;
+        const int y1 = y0 + shape.height;
         for (int y = y0; y <= y1; ++y) {
             int colour = white;
-            if (x == left || x == right || y == y0 || y == y1) {
+            if (x == shape.left || x == shape.right || y == y0 || y == y1) {
                 colour = black;
-            } else if (y < y0 + bar) {
+            } else if (y < y0 + shape.bar) {
                 colour = cyan;
-            } else if (y == y0 + bar) {
+            } else if (y == y0 + shape.bar) {
                 colour = silver;
             }
-            at(x, y) = colour;
+            set(x, y, colour);
         }
-        // The shadow, one pixel below and to the right.
-        if (y1 + 1 < size && x > left) {
-            at(x, y1 + 1) = shadowGrey;
+        // The shadow: one pixel below the bottom edge.
+        if (x > shape.left) {
+            set(x, y1 + 1, shadowGrey);
         }
     }
-    for (int y = top + 1; y <= top + (right - left) / step + height + 1 && y < size; ++y) {
-        if (right + 1 < size && at(right + 1, y) == -1 && y > top + (right - left) / step) {
-            at(right + 1, y) = shadowGrey;
-        }
+    // And one pixel right of the right edge.
+    const int lastDrop = (shape.right - shape.left) / shape.step;
+    for (int y = shape.top + lastDrop + 1; y <= shape.top + lastDrop + shape.height + 1; ++y) {
+        set(shape.right + 1, y, shadowGrey);
     }
     return px;
 }

@@ -1,0 +1,398 @@
+"""Velmora driven as a person and a screen reader would: a real X server
+(Xvfb), real key and mouse events (xdotool), and the window read only through
+the accessibility interface (AT-SPI).
+
+    dbus-run-session -- /usr/bin/python3 velmora_e2e.py path/to/Velmora
+
+Runs at 96 and at 120 dpi. Ends with 'N passed, N failed'; exits 77 (a
+visible skip) when a tool is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+TITLE = "Velmora V1.1"
+TIMEOUT = 10.0
+
+# Twip rectangles of the controls a person reaches.
+PLACES = {
+    ("push button", "Рассчитать"): (8880, 1920, 1935, 375),
+    ("push button", "Выход"): (8760, 6000, 1815, 330),
+    ("text", "Iam (mA)"): (10200, 360, 735, 285),
+    ("text", "Ua0 (V)"): (10200, 840, 735, 285),
+    ("text", "Uamin (V)"): (10200, 1320, 735, 285),
+}
+CAPTIONS = ["Iam (mA)", "Ua0 (V)", "Uamin (V)", "Raa (Ohm)", "Pout (W)", "Pa (W)", "Velmora"]
+
+# Inputs, how Calculate is pressed, and the three results.
+TABLE = [
+    ("300", "400", "60", "mouse", ("4533.3", "43.3", "14.3")),
+    ("200", "300", "120", "keyboard", ("3600", "15.3", "10.1")),
+    ("100", "1000", "363", "mouse", ("25480", "27.1", "15.9")),
+    ("100", "200", "250", "keyboard", ("-2000", "-2.1", "7.6")),
+    ("3", "1000", "0", "mouse", ("1333333", "1.3", "0.3")),
+]
+
+passed = 0
+failed = 0
+
+
+def check(condition, what):
+    global passed, failed
+    if condition:
+        passed += 1
+        print(f"ok: {what}", flush=True)
+    else:
+        failed += 1
+        print(f"FAIL: {what}", flush=True)
+    return condition
+
+
+def wait_for(probe, what, timeout=TIMEOUT):
+    """Polls probe until it gives a true value; None after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # the tree changes under our feet while windows come and go
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            print(f"timeout waiting for {what}", flush=True)
+            return None
+        time.sleep(0.05)
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    print("0 passed, 0 failed, 1 skipped")
+    sys.exit(77)
+
+
+for tool in ("Xvfb", "xdotool", "xrdb", "xclip"):
+    if shutil.which(tool) is None:
+        skip(f"{tool} is not installed (run tools/setup.sh)")
+if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+    skip("no D-Bus session (run under dbus-run-session)")
+if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+    skip("the accessibility bus (at-spi2-core) is not installed")
+# One accessibility bus for the whole run, started before the bindings connect to it.
+ACCESSIBILITY_BUS = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+time.sleep(0.5)
+
+try:
+    import pyatspi
+    from Xlib import X, Xatom, display as xdisplay, protocol
+except ImportError as error:
+    skip(f"{error.name} is missing: install python3-pyatspi and python3-xlib, run with /usr/bin/python3")
+
+VELMORA = os.path.abspath(sys.argv[1])
+
+
+def free_display():
+    for number in range(90, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            return f":{number}"
+    raise RuntimeError("no free X display number")
+
+
+class Session:
+    """An X server at a dpi."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+        self.name = free_display()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", "2400x1400x24", "-dpi", str(dpi), "-noreset", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.name, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("QT_SCALE_FACTOR", None)
+        self.x = wait_for(lambda: xdisplay.Display(self.name), f"X server {self.name}")
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n".encode(), env=self.env, check=True)
+        self.copies = []
+
+    def close(self):
+        for copy in self.copies:
+            if copy.process.poll() is None:
+                copy.process.kill()
+                copy.process.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def start(self, **extra_env):
+        copy = Copy(self, dict(self.env, **extra_env))
+        self.copies.append(copy)
+        return copy
+
+
+class Copy:
+    """One running Velmora, found on the X server and in the accessibility tree."""
+
+    def __init__(self, session, env):
+        self.session = session
+        self.process = subprocess.Popen([VELMORA], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(self._x_window, "the X window of the new copy")
+        self.app = wait_for(self._application, "the copy in the accessibility tree")
+        self.frame = wait_for(lambda: self._find_in(self.app, "frame", TITLE), "the frame")
+
+    def _x_window(self):
+        x = self.session.x
+        pid_atom = x.intern_atom("_NET_WM_PID")
+        for window in x.screen().root.query_tree().children:
+            pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
+            if pid and pid.value[0] == self.process.pid and window.get_wm_name() == TITLE:
+                if window.get_attributes().map_state == X.IsViewable:
+                    return window
+        return None
+
+    def _application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    @staticmethod
+    def _find_in(root, role, name=None):
+        for i in range(root.childCount):
+            child = root.getChildAtIndex(i)
+            if child.getRoleName() == role and (name is None or child.name == name):
+                return child
+        return None
+
+    def control(self, role, name):
+        return self._find_in(self.frame, role, name)
+
+    def controls(self):
+        return [self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)]
+
+    def scale(self):
+        """Device pixels per accessible pixel: Qt 6.4 reports device-independent ones."""
+        extents = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return self.window.get_geometry().width / extents.width
+
+    def device_rect(self, accessible):
+        """The control's rectangle in device pixels, in the client area."""
+        frame = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        s = self.scale()
+        return ((e.x - frame.x) * s, (e.y - frame.y) * s, e.width * s, e.height * s)
+
+    def click(self, accessible):
+        x, y, w, h = self.device_rect(accessible)
+        origin = self.window.translate_coords(self.session.x.screen().root, 0, 0)
+        self.session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)),
+                             "click", "1")
+
+    def results(self):
+        """The three results as a screen reader reads them: the labels labelled by their captions."""
+        values = {}
+        for label in self.controls():
+            if label.getRoleName() != "label":
+                continue
+            for relation in label.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                    # An empty label is announced by its caption's text.
+                    caption = relation.getTarget(0).name
+                    values[caption] = "" if label.name == caption else label.name
+        return tuple(values.get(caption, "") for caption in ("Raa (Ohm)", "Pout (W)", "Pa (W)"))
+
+    def box(self, caption):
+        return self.control("text", caption)
+
+    def type_into(self, caption, text):
+        self.click(self.box(caption))
+        self.session.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        if text:
+            self.session.xdotool("type", "--delay", "5", text)
+
+    def box_text(self, caption):
+        return self.box(caption).queryText().getText(0, -1)
+
+    def message_box(self):
+        """A dialog of this copy's, other than the window itself."""
+        for i in range(self.app.childCount):
+            child = self.app.getChildAtIndex(i)
+            if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == TITLE:
+                return child
+        return None
+
+    def close_window(self):
+        """What the window's close button does: WM_DELETE_WINDOW."""
+        x = self.session.x
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        delete = x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event)
+        x.flush()
+
+    def exit_status(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def texts_of(accessible):
+    found = []
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        found.append(child.name)
+        found.extend(texts_of(child))
+    return found
+
+
+def run_at(dpi):
+    session = Session(dpi)
+    tag = f"[{dpi} dpi]"
+    try:
+        copy = session.start()
+        check(copy.frame is not None and copy.frame.name == TITLE, f"{tag} the window is titled {TITLE}")
+
+        # Roles, texts and places.
+        device_dpi = 96 * copy.scale()
+        check(abs(device_dpi - dpi) < 1, f"{tag} device pixels follow the display's dpi ({device_dpi:.0f})")
+        width = copy.window.get_geometry().width
+        check(abs(width - round(11130 * dpi / 1440)) <= 1, f"{tag} client area {width} px wide")
+        for (role, name), (left, top, w, h) in PLACES.items():
+            control = copy.control(role, name)
+            if not check(control is not None, f"{tag} {role} '{name}' is there"):
+                continue
+            x, y, cw, ch = copy.device_rect(control)
+            expected = [v * dpi / 1440 for v in (left, top, w, h)]
+            check(all(abs(a - b) <= 1.5 for a, b in zip((x, y, cw, ch), expected)),
+                  f"{tag} {name} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
+        labels = [c.name for c in copy.controls() if c.getRoleName() == "label"]
+        for caption in CAPTIONS:
+            check(caption in labels, f"{tag} label '{caption}' is there")
+        check(copy.results() == ("", "", ""), f"{tag} results empty at start")
+
+        # The table, by mouse and by keyboard.
+        for iam, ua0, uamin, way, expected in TABLE:
+            copy.type_into("Iam (mA)", iam)
+            if way == "mouse":
+                copy.type_into("Ua0 (V)", ua0)
+                copy.type_into("Uamin (V)", uamin)
+                copy.click(copy.control("push button", "Рассчитать"))
+            else:
+                session.xdotool("key", "Tab")
+                session.xdotool("key", "--clearmodifiers", "ctrl+a")
+                session.xdotool("type", "--delay", "5", ua0)
+                session.xdotool("key", "Tab")
+                session.xdotool("key", "--clearmodifiers", "ctrl+a")
+                session.xdotool("type", "--delay", "5", uamin)
+                session.xdotool("key", "Tab", "space")
+            got = wait_for(lambda: copy.results() == expected and copy.results(), f"results of {iam}, {ua0}, {uamin}")
+            check(got == expected, f"{tag} {iam}, {ua0}, {uamin} by {way} gives {expected} (read {copy.results()})")
+
+        # Enter and Esc in a box press nothing.
+        before = copy.results()
+        copy.type_into("Iam (mA)", "999")
+        for caption in ("Iam (mA)", "Ua0 (V)", "Uamin (V)"):
+            copy.click(copy.box(caption))
+            session.xdotool("key", "Return", "KP_Enter", "Escape")
+        time.sleep(0.3)  # a computation, had one been started, would be done by now
+        check(copy.results() == before and copy.process.poll() is None, f"{tag} Enter and Esc in the boxes compute nothing")
+
+        # Iam = 0: the message, then the program goes on.
+        copy.type_into("Iam (mA)", "0")
+        copy.click(copy.control("push button", "Рассчитать"))
+        box = wait_for(copy.message_box, "the message box")
+        if check(box is not None, f"{tag} Iam = 0 shows a message titled {TITLE}"):
+            check(any("Iam (mA)" in t for t in texts_of(box)), f"{tag} the message names the Iam box")
+            check(copy.results() == before, f"{tag} Iam = 0 leaves the results")
+            ok_button = Copy._find_in(box, "push button") or next(
+                (c for c in [box.getChildAtIndex(i) for i in range(box.childCount)] if c.getRoleName() == "push button"), None)
+            if ok_button is not None:
+                copy.click(ok_button)
+            else:
+                session.xdotool("key", "Return")
+            check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
+                  f"{tag} the message closes")
+        copy.type_into("Iam (mA)", "300")
+        copy.type_into("Ua0 (V)", "400")
+        copy.type_into("Uamin (V)", "60")
+        copy.click(copy.control("push button", "Рассчитать"))
+        check(wait_for(lambda: copy.results() == ("4533.3", "43.3", "14.3"), "results after the message") is not None,
+              f"{tag} Calculate works after the message")
+
+        # Exit ends the process with status 0.
+        copy.click(copy.control("push button", "Выход"))
+        check(copy.exit_status() == 0, f"{tag} Exit ends the process with status 0")
+
+        # Two copies side by side; the window's close ends each with status 0.
+        first = session.start()
+        second = session.start(LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        # No window manager places the second window: put it beside the first.
+        session.xdotool("windowmove", "--sync", str(second.window.id), "1200", "0")
+        wait_for(lambda: second.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x > 0,
+                 "the second window in its new place")
+        first.type_into("Iam (mA)", "300")
+        first.type_into("Ua0 (V)", "400")
+        first.type_into("Uamin (V)", "60")
+        first.click(first.control("push button", "Рассчитать"))
+        wait_for(lambda: first.results()[0], "the first copy's results")
+        check(first.results() == ("4533.3", "43.3", "14.3") and second.results() == ("", "", ""),
+              f"{tag} two copies run side by side, independently")
+        for caption, text in (("Iam (mA)", "300"), ("Ua0 (V)", "400"), ("Uamin (V)", "60")):
+            second.type_into(caption, text)
+        session.xdotool("key", "Tab", "space")
+        got = wait_for(lambda: second.results()[0] and second.results(), "the second copy's results")
+        check(got == ("4533,3", "43,3", "14,3"), f"{tag} under a Russian locale the results use a comma ({got})")
+        first.close_window()
+        check(first.exit_status() == 0, f"{tag} closing the window ends the process with status 0")
+        check(second.process.poll() is None, f"{tag} the other copy goes on")
+        second.close_window()
+        check(second.exit_status() == 0, f"{tag} and closes the same way")
+
+        if dpi == 96:
+            pasted(session, tag)
+    finally:
+        session.close()
+
+
+def pasted(session, tag):
+    """Several megabytes pasted into a box, then Calculate."""
+    copy = session.start()
+    text = "300" + "x" * (4 * 1024 * 1024)
+    clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE, env=session.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clip.stdin.write(text.encode())
+    clip.stdin.close()
+    time.sleep(0.3)
+    copy.click(copy.box("Iam (mA)"))
+    session.xdotool("key", "--clearmodifiers", "ctrl+v")
+    wait_for(lambda: copy.box("Iam (mA)").queryText().characterCount >= len(text), "the pasted text", timeout=60)
+    copy.type_into("Ua0 (V)", "400")
+    copy.type_into("Uamin (V)", "60")
+    copy.click(copy.control("push button", "Рассчитать"))
+    got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=60)
+    check(got == ("4533.3", "43.3", "14.3") and copy.process.poll() is None,
+          f"{tag} a 4 MB paste into a box, then Calculate: no crash, results {got}")
+    clip.kill()
+    copy.close_window()
+    copy.exit_status()
+
+
+if __name__ == "__main__":
+    try:
+        for dpi in (96, 120):
+            run_at(dpi)
+    finally:
+        ACCESSIBILITY_BUS.terminate()
+        ACCESSIBILITY_BUS.wait()
+    print()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
