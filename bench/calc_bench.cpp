@@ -58,40 +58,40 @@ void BM_ConversionBaseline(benchmark::State &state)
 }
 BENCHMARK(BM_ConversionBaseline);
 
-void BM_NumericPrefixDigits(benchmark::State &state)
+// The numeric-prefix conversion of one long text, checked first.
+template <class MakeText, class Check>
+void longText(benchmark::State &state, MakeText makeText, Check check, const char *what)
 {
-    const std::string text(static_cast<std::size_t>(state.range(0)), '7');
-    checkOrDie(velmora::runtime::numericPrefix(text).failure == velmora::runtime::Failure::overflow,
-               "long digits overflow");
+    const std::string text = makeText(static_cast<std::size_t>(state.range(0)));
+    checkOrDie(check(velmora::runtime::numericPrefix(text)), what);
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::runtime::numericPrefix(text));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
+}
+
+void BM_NumericPrefixDigits(benchmark::State &state)
+{
+    longText(
+        state, [](std::size_t n) { return std::string(n, '7'); },
+        [](auto r) { return r.failure == velmora::runtime::Failure::overflow; }, "long digits overflow");
 }
 BENCHMARK(BM_NumericPrefixDigits)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complexity(benchmark::oN);
 
 void BM_NumericPrefixFraction(benchmark::State &state)
 {
-    const std::string text = std::string("0.") + std::string(static_cast<std::size_t>(state.range(0)), '3');
-    checkOrDie(velmora::runtime::numericPrefix(text).value == 1.0 / 3.0, "long fraction");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(velmora::runtime::numericPrefix(text));
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    state.SetComplexityN(state.range(0));
+    longText(
+        state, [](std::size_t n) { return std::string("0.") + std::string(n, '3'); },
+        [](auto r) { return r.value == 1.0 / 3.0; }, "long fraction");
 }
 BENCHMARK(BM_NumericPrefixFraction)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complexity(benchmark::oN);
 
 void BM_NumericPrefixBlanks(benchmark::State &state)
 {
-    const std::string text(static_cast<std::size_t>(state.range(0)), ' ');
-    checkOrDie(velmora::runtime::numericPrefix(text).value == 0.0, "blanks give zero");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(velmora::runtime::numericPrefix(text));
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    state.SetComplexityN(state.range(0));
+    longText(
+        state, [](std::size_t n) { return std::string(n, ' '); }, [](auto r) { return r.value == 0.0; },
+        "blanks give zero");
 }
 BENCHMARK(BM_NumericPrefixBlanks)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complexity(benchmark::oN);
 

@@ -109,10 +109,10 @@ int main(int argc, char **argv)
     }
     const double s0 = median(startup[0]), s1 = median(startup[1]);
     const double r0 = median(rss[0]), r1 = median(rss[1]);
-    std::printf("start-up to mapped, median of %d: Velmora %.1f ms, bare window %.1f ms, ratio %.2f\n", runs, s0,
-                s1, s0 / s1);
-    std::printf("resident memory once idle, median: Velmora %.0f KiB, bare window %.0f KiB, ratio %.2f\n", r0, r1,
-                r0 / r1);
+    std::printf("start-up to mapped, median of %d: Velmora %.1f ms, bare window %.1f ms, ratio %.2f\n", runs,
+                s0, s1, s0 / s1);
+    std::printf("resident memory once idle, median: Velmora %.0f KiB, bare window %.0f KiB, ratio %.2f\n", r0,
+                r1, r0 / r1);
     xcb_disconnect(x);
     return 0;
 }

@@ -24,6 +24,11 @@ PLACES = {
     ("text", "Iam (mA)"): (10200, 360, 735, 285),
     ("text", "Ua0 (V)"): (10200, 840, 735, 285),
     ("text", "Uamin (V)"): (10200, 1320, 735, 285),
+    ("label", "Iam (mA)"): (8640, 360, 1215, 255),
+    ("label", "Uamin (V)"): (8640, 1320, 1335, 255),
+    ("label", "Raa (Ohm)"): (8640, 2640, 1215, 255),
+    ("label", "Pa (W)"): (8640, 3720, 735, 255),
+    ("label", "Velmora"): (9120, 6720, 1335, 375),
 }
 CAPTIONS = ["Iam (mA)", "Ua0 (V)", "Uamin (V)", "Raa (Ohm)", "Pout (W)", "Pa (W)", "Velmora"]
 
@@ -209,6 +214,14 @@ class Copy:
                     values[caption] = "" if label.name == caption else label.name
         return tuple(values.get(caption, "") for caption in ("Raa (Ohm)", "Pout (W)", "Pa (W)"))
 
+    def caption(self, text):
+        """The label showing this text itself (an empty result label is announced by its caption's)."""
+        for label in self.controls():
+            if label.getRoleName() == "label" and label.name == text and not any(
+                    r.getRelationType() == pyatspi.RELATION_LABELLED_BY for r in label.getRelationSet()):
+                return label
+        return None
+
     def box(self, caption):
         return self.control("text", caption)
 
@@ -267,7 +280,7 @@ def run_at(dpi):
         width = copy.window.get_geometry().width
         check(abs(width - round(11130 * dpi / 1440)) <= 1, f"{tag} client area {width} px wide")
         for (role, name), (left, top, w, h) in PLACES.items():
-            control = copy.control(role, name)
+            control = copy.caption(name) if role == "label" else copy.control(role, name)
             if not check(control is not None, f"{tag} {role} '{name}' is there"):
                 continue
             x, y, cw, ch = copy.device_rect(control)
