@@ -326,8 +326,7 @@ def run_at(dpi):
         if check(box is not None, f"{tag} Iam = 0 shows a message titled {TITLE}"):
             check(any("Iam (mA)" in t for t in texts_of(box)), f"{tag} the message names the Iam box")
             check(copy.results() == before, f"{tag} Iam = 0 leaves the results")
-            ok_button = Copy._find_in(box, "push button") or next(
-                (c for c in [box.getChildAtIndex(i) for i in range(box.childCount)] if c.getRoleName() == "push button"), None)
+            ok_button = Copy._find_in(box, "push button")
             if ok_button is not None:
                 copy.click(ok_button)
             else:
