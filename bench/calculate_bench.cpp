@@ -1,7 +1,7 @@
 // Calculate from the click to the three captions repainted, offscreen; and
 // the same on a box holding 10 MB of text after its number.
 
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 #include <QApplication>
 #include <QTest>

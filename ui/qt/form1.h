@@ -7,6 +7,7 @@
 #include "forms_runtime.h"
 
 #include "calc/stage.h"
+#include "ui/form1_layout.h"
 
 #include <QWidget>
 
@@ -14,12 +15,8 @@
 
 namespace velmora::ui {
 
-extern const char *const formTitle; // "Velmora V1.1"
 extern const QString chartResource; // the load-line chart, GIF89a 675 x 555
 extern const QString iconResource;  // the application icon, .ico
-
-// The client area, 11130 x 8340 twips.
-inline constexpr forms::TwipRect clientArea{0, 0, 11130, 8340};
 
 class Form1 : public QWidget, public forms::Form {
 public:
@@ -62,9 +59,5 @@ private:
     MessagePresenter m_present;
     std::string m_separator;
 };
-
-// The message a failed calculation shows, in Russian: what went wrong and
-// what to change.
-QString failureMessage(const calc::StageFailure &failure);
 
 } // namespace velmora::ui

@@ -38,7 +38,8 @@ using FormFactory = std::function<std::unique_ptr<Form>()>;
 // Creates the application with no command-line arguments (none reaches the
 // toolkit), creates the start-up form, raises its Load, shows it at normal
 // size where the windowing system places it, and runs the event loop until
-// End or the closing of the window. Returns the exit status, 0.
+// End or the closing of the window. Returns the exit status, 0; or, with no
+// display to show the window on, says so in one line and returns 1.
 int Start(const ProjectRecord &project, const FormFactory &createStartupForm);
 
 // Ends the program at once: no further event code runs, and Start returns 0.

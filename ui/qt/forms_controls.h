@@ -9,31 +9,25 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/form1_layout.h"
+
 #include <string>
 
 namespace velmora::forms {
 
-// A control's outer rectangle in twips (1440 to the inch), in the client
-// area's coordinates.
-struct TwipRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+using ui::TwipRect;
 
-// Twips to the widget's own pixels. Qt's widget coordinates are logical
-// pixels; the screen's logical dpi already accounts for Qt's high-dpi scale,
-// so the device pixels come out right and are not scaled twice:
+// Twips to the widget's own pixels, edges rounded. Qt's widget coordinates are
+// logical pixels; the screen's logical dpi already accounts for Qt's high-dpi
+// scale, so the device pixels come out right and are not scaled twice:
 //   96 dpi, scale 1:    15 twips a pixel, 15 twips a device pixel
 //   120 dpi, scale 1.25: 15 twips a logical pixel, 12 twips a device pixel
 //   120 dpi, no scaling: 12 twips a pixel
-int twipsToPixels(int twips, double logicalDpi);
 QRect twipsToPixels(const TwipRect &rect, double logicalDpi);
 
-// The face every caption uses: "MS Sans Serif" where it is installed, else
-// Liberation Sans, else the first sans-serif face with Cyrillic letters; bold,
-// not italic, underlined or struck out.
+// The face every caption uses: the first of the window's caption faces that is
+// installed with Cyrillic letters, else the first sans-serif face with
+// Cyrillic letters; bold, not italic, underlined or struck out.
 QString captionFamily();
 QFont captionFont(double points);
 

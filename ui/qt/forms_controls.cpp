@@ -9,19 +9,10 @@
 
 namespace velmora::forms {
 
-int twipsToPixels(int twips, double logicalDpi)
-{
-    return static_cast<int>(std::lround(twips * logicalDpi / 1440.0));
-}
-
 QRect twipsToPixels(const TwipRect &rect, double logicalDpi)
 {
-    // Edges, not sizes, are rounded, so that neighbours stay adjacent.
-    const int left = twipsToPixels(rect.left, logicalDpi);
-    const int top = twipsToPixels(rect.top, logicalDpi);
-    const int right = twipsToPixels(rect.left + rect.width, logicalDpi);
-    const int bottom = twipsToPixels(rect.top + rect.height, logicalDpi);
-    return QRect(left, top, right - left, bottom - top);
+    const ui::PixelRect pixels = ui::twipsToPixels(rect, logicalDpi);
+    return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 QString captionFamily()
@@ -29,8 +20,8 @@ QString captionFamily()
     // Asking for one face is cheap; listing every face with Cyrillic letters
     // would make the font system load them all, so that is the last resort.
     static const QString family = [] {
-        for (const QString &candidate :
-             {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}) {
+        for (const std::string_view face : ui::captionFaces) {
+            const QString candidate = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
             QFont probe(candidate);
             probe.setBold(true);
             if (QFontInfo(probe).family().compare(candidate, Qt::CaseInsensitive) == 0 &&
@@ -53,7 +44,7 @@ QFont captionFont(double points)
 {
     QFont font(captionFamily());
     font.setPointSizeF(points);
-    font.setWeight(QFont::Bold);
+    font.setWeight(static_cast<QFont::Weight>(ui::captionWeight));
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
@@ -148,16 +139,8 @@ void Picture::paintEvent(QPaintEvent *)
 std::string readText(const TextBox &box)
 {
     const QString text = box.text(); // shared, not copied
-    qsizetype end = 0;
-    for (; end < text.size(); ++end) {
-        const char16_t c = text.at(end).unicode();
-        const bool numberish = (c >= u'0' && c <= u'9') || c == u' ' || c == u'\t' || c == u'+' ||
-                               c == u'-' || c == u'.' || c == u'e' || c == u'E';
-        if (!numberish) {
-            break;
-        }
-    }
-    return text.first(end).toStdString();
+    return ui::numberRun(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())));
 }
 
 void setCaption(Label &label, const std::string &caption)

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace velmora::forms {
 
 namespace {
@@ -14,6 +16,15 @@ constexpr const char *formProperty = "velmoraForm";
 
 int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
 {
+    // With no display to open, Qt would abort with a screenful of plugin
+    // errors; one line says what is missing instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "%s needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
+                     project.executableName.toLocal8Bit().constData());
+        return 1;
+    }
+
     // The toolkit sees only the program's own name: arguments such as
     // -geometry or -style never reach it.
     QByteArray name = project.executableName.toLocal8Bit();

@@ -1,0 +1,99 @@
+#include "ui/form1_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace velmora::ui;
+
+TEST(Form1Layout, EveryPlaceIsAWholePixelAt96DpiAndNoTwoControlsOverlap)
+{
+    for (const ControlDescription &c : controls) {
+        SCOPED_TRACE(std::string(c.name));
+        for (const int v : {c.rect.left, c.rect.top, c.rect.width, c.rect.height}) {
+            EXPECT_EQ(v % 15, 0);
+        }
+        EXPECT_LE(c.rect.left + c.rect.width, clientArea.width);
+        EXPECT_LE(c.rect.top + c.rect.height, clientArea.height);
+        for (const ControlDescription &other : controls) {
+            if (&other == &c) {
+                continue;
+            }
+            const bool apart = c.rect.left + c.rect.width <= other.rect.left ||
+                               other.rect.left + other.rect.width <= c.rect.left ||
+                               c.rect.top + c.rect.height <= other.rect.top ||
+                               other.rect.top + other.rect.height <= c.rect.top;
+            EXPECT_TRUE(apart) << "overlaps " << other.name;
+        }
+    }
+}
+
+TEST(Form1Layout, TwipsRoundByEdgesAtEveryDpi)
+{
+    struct Row {
+        TwipRect twips;
+        double dpi;
+        PixelRect pixels;
+    };
+    const Row rows[] = {
+        {{0, 120, 8295, 7935}, 96, {0, 8, 553, 529}},
+        {{0, 120, 8295, 7935}, 120, {0, 10, 691, 661}},
+        {{0, 0, 11130, 8340}, 120, {0, 0, 928, 695}},
+        {{0, 0, 11130, 8340}, 144, {0, 0, 1113, 834}},
+        // 10200 * 120 / 1440 = 850, (10200 + 735) = 911.25 -> 911: width 61, not round(61.25).
+        {{10200, 360, 735, 285}, 120, {850, 30, 61, 24}},
+        // At 144 dpi the right and bottom edges fall on halves (1093.5, 64.5) and go up.
+        {{10200, 360, 735, 285}, 144, {1020, 36, 74, 29}},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(twipsToPixels(row.twips, row.dpi), row.pixels) << row.twips.left << " at " << row.dpi;
+    }
+}
+
+TEST(Form1Layout, FocusRunsThroughTheBoxesThenTheButtons)
+{
+    std::string order;
+    for (const ControlDescription *c : focusOrder()) {
+        order += std::string(c->name) + " ";
+    }
+    EXPECT_EQ(order, "Text1 Text2 Text3 Command1 Command2 ");
+    EXPECT_EQ(captionLabelOf("Text3")->caption, "Uamin (V)");
+    EXPECT_EQ(captionLabelOf("Label11")->caption, "Pa (W)");
+    EXPECT_EQ(captionLabelOf("Command1"), nullptr);
+    EXPECT_THROW(control("Label12"), std::out_of_range);
+}
+
+TEST(Form1Layout, MessagesNameTheBoxByItsCaption)
+{
+    using velmora::calc::Quantity;
+    using velmora::calc::StageFailure;
+    using velmora::runtime::Failure;
+    struct Row {
+        StageFailure failure;
+        const char *names;
+    };
+    const Row rows[] = {
+        {{Failure::divisionByZero, 3, Quantity::Iam}, "«Iam (mA)»"},
+        {{Failure::divisionByZero, 6, Quantity::Ua0}, "«Ua0 (V)»"},
+        {{Failure::overflow, 1, Quantity::Uamin}, "«Uamin (V)»"},
+        {{Failure::overflow, 4, std::nullopt}, "Проверьте введённые числа"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_NE(failureMessage(row.failure).find(row.names), std::string::npos) << row.names;
+    }
+}
+
+TEST(Form1Layout, OnlyTheNumberRunReachesTheCore)
+{
+    EXPECT_EQ(numberRun(std::u16string_view(u" -1.5e3 V")), " -1.5e3 ");
+    EXPECT_EQ(numberRun(std::u16string_view(u"300xxxx")), "300");
+    EXPECT_EQ(numberRun(std::u16string_view(u"x300")), "");
+    // A letter beyond Latin-1 whose low byte is a digit ends the run.
+    EXPECT_EQ(numberRun(std::u16string_view(u"3\u0131")), "3");
+    EXPECT_EQ(numberRun(std::wstring_view(L"12,5")), "12");
+}
+
+} // namespace
