@@ -1,0 +1,35 @@
+// Velmora.exe: creates Form1, raises its Load, shows it and runs the message
+// loop until Exit or the closing of the window. The command line is not read.
+
+#include "form1.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    // The system's GIF decoder is a COM object; the controls are Common Controls 6.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    velmora::win32::Form1 *form = velmora::win32::Form1::create(instance);
+    if (form == nullptr) {
+        MessageBoxW(nullptr, L"Velmora could not create its window.", L"Velmora", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    form->Form_Load();
+    form->show();
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The dialog manager gives Tab, Shift+Tab, Space and Enter on buttons.
+        if (!IsDialogMessageW(form->window(), &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    CoUninitialize();
+    return static_cast<int>(message.wParam);
+}
