@@ -1,10 +1,16 @@
 // Start-up from exec to the window mapped on the X server, and resident memory
-// once idle, for Velmora against a bare Qt window, alternating runs.
+// once idle, for Velmora against two floors: a bare Qt window, and the same
+// window showing one bold caption (the font system loaded, as for any window
+// with text). Runs alternate between the three.
 //
-//   startup_bench VELMORA BARE_WINDOW [RUNS]
+//   startup_bench VELMORA BARE_WINDOW ONE_CAPTION [RUNS]
+//   e.g. DISPLAY=:72 taskset -c 0,1 build/release/bench/startup_bench \
+//          build/release/ui/qt/Velmora build/release/bench/bare_window build/release/bench/one_caption 7
 //
-// Needs DISPLAY (an Xvfb of its own is best). Prints the median of each and
-// their ratio; a benchmark, so it never fails on a figure.
+// Needs DISPLAY (an Xvfb of its own, at 96 dpi, is best). Prints the median of
+// each and Velmora's ratio to each floor; the goal against the one-caption
+// window is 1.15 in start-up and 1.08 in memory. A benchmark, so it never
+// fails on a figure.
 
 #include <xcb/xcb.h>
 
@@ -83,11 +89,11 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_bench VELMORA BARE_WINDOW [RUNS]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: startup_bench VELMORA BARE_WINDOW ONE_CAPTION [RUNS]\n");
         return 2;
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 10;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
     xcb_connection_t *x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) {
         std::fprintf(stderr, "startup_bench: no X display\n");
@@ -98,21 +104,28 @@ int main(int argc, char **argv)
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    std::vector<double> startup[2], rss[2];
-    const char *programs[2] = {argv[1], argv[2]};
+    constexpr int count = 3;
+    const char *names[count] = {"Velmora", "bare window", "one caption"};
+    const char *programs[count] = {argv[1], argv[2], argv[3]};
+    std::vector<double> startup[count], rss[count];
     for (int i = 0; i < runs; ++i) {
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < count; ++which) {
             const Run run = measure(x, root, programs[which]);
             startup[which].push_back(run.startupMs);
             rss[which].push_back(static_cast<double>(run.rssKb));
         }
     }
-    const double s0 = median(startup[0]), s1 = median(startup[1]);
-    const double r0 = median(rss[0]), r1 = median(rss[1]);
-    std::printf("start-up to mapped, median of %d: Velmora %.1f ms, bare window %.1f ms, ratio %.2f\n", runs,
-                s0, s1, s0 / s1);
-    std::printf("resident memory once idle, median: Velmora %.0f KiB, bare window %.0f KiB, ratio %.2f\n", r0,
-                r1, r0 / r1);
+    double s[count], r[count];
+    for (int which = 0; which < count; ++which) {
+        s[which] = median(startup[which]);
+        r[which] = median(rss[which]);
+        std::printf("%-12s start-up to mapped %6.1f ms, resident once idle %6.0f KiB (medians of %d)\n",
+                    names[which], s[which], r[which], runs);
+    }
+    for (int floor = 1; floor < count; ++floor) {
+        std::printf("Velmora / %-12s start-up %.2f, memory %.2f\n", names[floor], s[0] / s[floor],
+                    r[0] / r[floor]);
+    }
     xcb_disconnect(x);
     return 0;
 }

@@ -1,13 +1,12 @@
 #include "form1.h"
 
+#include "artwork.h"
+
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 
 namespace velmora::ui {
-
-const QString chartResource = QStringLiteral(":/assets/chart.gif");
-const QString iconResource = QStringLiteral(":/assets/velmora.ico");
 
 namespace {
 
@@ -87,8 +86,8 @@ Form1::Form1() : m_present(presentInMessageBox)
     Image1 = static_cast<forms::Picture *>(find("Image1"));
 
     // Decoded once here, scaled once per size by the picture control.
-    Image1->setPicture(QPixmap(chartResource));
-    setWindowIcon(QIcon(iconResource));
+    Image1->setPicture(forms::decodeChart());
+    setWindowIcon(forms::applicationIcon());
 
     // Tab runs by tab position and round.
     const auto order = focusOrder();

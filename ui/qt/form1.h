@@ -15,9 +15,6 @@
 
 namespace velmora::ui {
 
-extern const QString chartResource; // the load-line chart, GIF89a 675 x 555
-extern const QString iconResource;  // the application icon, .ico
-
 class Form1 : public QWidget, public forms::Form {
 public:
     // Shows a failure to the user. The default is a modal message box over

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace velmora::forms {
@@ -98,7 +100,35 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void Picture::setPicture(const QPixmap &picture)
+namespace {
+
+// An 8-bit indexed picture in full colour: a table lookup a pixel, several
+// times quicker than QImage's general conversion, which dominated the scale.
+QImage opaque(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_Indexed8) {
+        return picture;
+    }
+    QRgb table[256];
+    std::fill(std::begin(table), std::end(table), qRgb(0, 0, 0));
+    const QList<QRgb> colours = picture.colorTable();
+    for (qsizetype i = 0; i < std::min<qsizetype>(colours.size(), 256); ++i) {
+        table[i] = colours[i] | 0xFF000000u;
+    }
+    QImage full(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *in = picture.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(full.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            out[x] = table[in[x]];
+        }
+    }
+    return full;
+}
+
+} // namespace
+
+void Picture::setPicture(const QImage &picture)
 {
     m_source = picture;
     rescale();
@@ -123,7 +153,8 @@ void Picture::rescale()
     if (m_scaled.size() == device && m_scaled.devicePixelRatio() == ratio) {
         return;
     }
-    m_scaled = m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_scaled =
+        QPixmap::fromImage(opaque(m_source).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_scaled.setDevicePixelRatio(ratio);
 }
 

@@ -60,7 +60,9 @@ protected:
 class Picture : public QWidget {
 public:
     explicit Picture(QWidget *parent);
-    void setPicture(const QPixmap &picture);
+    // The source stays as it comes (the chart: 8 bits a pixel); only the
+    // drawn copy is full colour.
+    void setPicture(const QImage &picture);
     // The picture as drawn: the source scaled to the widget's device pixels.
     const QPixmap &drawn() const { return m_scaled; }
 
@@ -71,7 +73,7 @@ protected:
 private:
     void rescale();
 
-    QPixmap m_source;
+    QImage m_source;
     QPixmap m_scaled;
 };
 

@@ -37,7 +37,9 @@ int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
     QApplication::setOrganizationName(project.organisation);
     QApplication::setDesktopFileName(project.desktopEntry);
     QApplication::setQuitOnLastWindowClosed(true);
-    QApplication::setWindowIcon(QIcon(project.icon));
+    if (project.icon != nullptr) {
+        QApplication::setWindowIcon(project.icon());
+    }
 
     // A form is a window to assistive technology, announced by its title.
     QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QIcon;
 class QWidget;
 
 namespace velmora::forms {
@@ -20,7 +21,7 @@ struct ProjectRecord {
     QString applicationName; // shown by the desktop
     QString version;
     QString organisation;
-    QString icon; // resource of the application's icon
+    const QIcon &(*icon)() = nullptr; // the application's icon, made once the toolkit runs
     bool singleThreaded = true;
 };
 

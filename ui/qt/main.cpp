@@ -1,3 +1,4 @@
+#include "artwork.h"
 #include "form1.h"
 #include "forms_runtime.h"
 
@@ -11,7 +12,7 @@ int main(int, char **)
         .applicationName = QStringLiteral("Velmora"),
         .version = QStringLiteral("1.00"),
         .organisation = QStringLiteral("Velmora"),
-        .icon = velmora::ui::iconResource,
+        .icon = velmora::forms::applicationIcon,
         .singleThreaded = true,
     };
     return velmora::forms::Start(project, [] { return std::make_unique<velmora::ui::Form1>(); });

@@ -1,0 +1,46 @@
+// The program's own decoding of its artwork, judged by Qt's image plugins.
+
+#include "ui/qt/artwork.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Artwork, TheChartDecodesToTheSamePixelsAsQtsGifReader)
+{
+    const QImage chart = velmora::forms::decodeChart();
+    ASSERT_EQ(chart.size(), QSize(675, 555));
+    EXPECT_EQ(chart.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(chart.colorCount(), 8);
+    const QImage judge(QStringLiteral(":/assets/chart.gif"));
+    ASSERT_FALSE(judge.isNull()) << "Qt's GIF plugin is missing";
+    EXPECT_EQ(chart.convertToFormat(QImage::Format_RGB32), judge.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
+{
+    QFile file(QStringLiteral(":/assets/velmora.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const QImage ours = velmora::forms::decodeIconImage(ico, index);
+        const QImage judge = QImage::fromData(ico, "ICO"); // the first image
+        ASSERT_FALSE(ours.isNull());
+        if (index == 0) {
+            EXPECT_EQ(ours, judge.convertToFormat(QImage::Format_ARGB32));
+        }
+        EXPECT_EQ(ours.width(), index == 1 ? 16 : 32);
+        // Transparent ground around the window symbol, opaque symbol.
+        EXPECT_EQ(qAlpha(ours.pixel(0, ours.height() - 1)), 0);
+        EXPECT_EQ(qAlpha(ours.pixel(ours.width() / 2, ours.height() / 2)), 255);
+    }
+    EXPECT_TRUE(velmora::forms::decodeIconImage(ico, 3).isNull());
+    EXPECT_TRUE(velmora::forms::decodeIconImage(ico.left(60), 0).isNull()) << "truncated file";
+    EXPECT_TRUE(velmora::forms::decodeIconImage(QByteArray(), 0).isNull());
+}
+
+} // namespace

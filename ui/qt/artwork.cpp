@@ -1,0 +1,157 @@
+#include "artwork.h"
+
+#include <QResource>
+
+#include <gif_lib.h>
+
+#include <cstring>
+
+namespace velmora::forms {
+
+namespace {
+
+const QString chartResource = QStringLiteral(":/assets/chart.gif");
+const QString iconResource = QStringLiteral(":/assets/velmora.ico");
+
+QByteArray resourceBytes(const QString &path)
+{
+    const QResource resource(path);
+    return resource.isValid() ? resource.uncompressedData() : QByteArray();
+}
+
+struct Reader {
+    const QByteArray *bytes;
+    qsizetype offset = 0;
+};
+
+int readGif(GifFileType *gif, GifByteType *into, int wanted)
+{
+    auto *reader = static_cast<Reader *>(gif->UserData);
+    const qsizetype left = reader->bytes->size() - reader->offset;
+    const int count = static_cast<int>(std::min<qsizetype>(left, wanted));
+    std::memcpy(into, reader->bytes->constData() + reader->offset, static_cast<std::size_t>(count));
+    reader->offset += count;
+    return count;
+}
+
+quint32 little(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    }
+    return value;
+}
+
+} // namespace
+
+QImage decodeChart()
+{
+    const QByteArray bytes = resourceBytes(chartResource);
+    Reader reader{&bytes};
+    int error = 0;
+    GifFileType *gif = DGifOpen(&reader, readGif, &error);
+    if (gif == nullptr) {
+        return {};
+    }
+    QImage image;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage &frame = gif->SavedImages[0];
+        const ColorMapObject *map =
+            frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const int width = frame.ImageDesc.Width;
+        const int height = frame.ImageDesc.Height;
+        if (map != nullptr && width == gif->SWidth && height == gif->SHeight && !frame.ImageDesc.Interlace) {
+            image = QImage(width, height, QImage::Format_Indexed8);
+            QList<QRgb> colours;
+            for (int i = 0; i < map->ColorCount; ++i) {
+                const GifColorType &c = map->Colors[i];
+                colours.append(qRgb(c.Red, c.Green, c.Blue));
+            }
+            image.setColorTable(colours);
+            for (int y = 0; y < height; ++y) {
+                std::memcpy(image.scanLine(y), frame.RasterBits + static_cast<std::ptrdiff_t>(y) * width,
+                            static_cast<std::size_t>(width));
+            }
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return image;
+}
+
+QImage decodeIconImage(const QByteArray &ico, int index)
+{
+    // ICONDIR (6 bytes), then one 16-byte ICONDIRENTRY an image.
+    if (ico.size() < 6 || little(ico, 0, 2) != 0 || little(ico, 2, 2) != 1 || index < 0 ||
+        index >= static_cast<int>(little(ico, 4, 2)) || ico.size() < 6 + 16 * (index + 1)) {
+        return {};
+    }
+    const qsizetype entry = 6 + 16 * index;
+    const quint32 size = little(ico, entry + 8, 4);
+    const quint32 offset = little(ico, entry + 12, 4);
+    if (offset + size > static_cast<quint32>(ico.size()) || size < 40 || little(ico, offset, 4) != 40) {
+        return {}; // not a BITMAPINFOHEADER: a PNG entry or damage
+    }
+    const int width = static_cast<int>(little(ico, offset + 4, 4));
+    const int height = static_cast<int>(little(ico, offset + 8, 4)) / 2; // colour rows, then mask rows
+    const int bits = static_cast<int>(little(ico, offset + 14, 2));
+    if (width <= 0 || width > 256 || height <= 0 || height > 256 || (bits != 1 && bits != 4 && bits != 8) ||
+        little(ico, offset + 16, 4) != 0) {
+        return {};
+    }
+    const quint32 used = little(ico, offset + 32, 4);
+    const int colours = used != 0 ? static_cast<int>(used) : 1 << bits;
+    const qsizetype palette = offset + 40;
+    const qsizetype colourRow = ((width * bits + 31) / 32) * 4;
+    const qsizetype maskRow = ((width + 31) / 32) * 4;
+    const qsizetype pixels = palette + 4 * colours;
+    const qsizetype mask = pixels + colourRow * height;
+    if (mask + maskRow * height > offset + size) {
+        return {};
+    }
+
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        const int row = height - 1 - y; // bottom-up
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int bit = x * bits;
+            const auto byte = static_cast<quint8>(ico[pixels + row * colourRow + bit / 8]);
+            const int shift = 8 - bits - bit % 8;
+            const int colour = (byte >> shift) & ((1 << bits) - 1);
+            const bool clear = (static_cast<quint8>(ico[mask + row * maskRow + x / 8]) >> (7 - x % 8)) & 1;
+            if (clear || colour >= colours) {
+                out[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const qsizetype at = palette + 4 * colour; // blue, green, red, reserved
+            out[x] = qRgb(static_cast<quint8>(ico[at + 2]), static_cast<quint8>(ico[at + 1]),
+                          static_cast<quint8>(ico[at]));
+        }
+    }
+    return image;
+}
+
+const QIcon &applicationIcon()
+{
+    static const QIcon icon = [] {
+        const QByteArray ico = resourceBytes(iconResource);
+        QIcon built;
+        for (int index = 0; index < 16; ++index) {
+            QImage image = decodeIconImage(ico, index);
+            if (image.isNull()) {
+                break;
+            }
+            // The 2-colour image is for monochrome screens: the 16-colour ones
+            // of the same sizes draw it better everywhere else.
+            const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
+            if (bits >= 4 || built.availableSizes().isEmpty()) {
+                built.addPixmap(QPixmap::fromImage(std::move(image)));
+            }
+        }
+        return built;
+    }();
+    return icon;
+}
+
+} // namespace velmora::forms
