@@ -1,4 +1,4 @@
-#include "ui/win32/resample.h"
+#include "ui/resample.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 
 namespace {
 
-using velmora::win32::Pixels;
-using velmora::win32::resample;
+using velmora::ui::IndexedView;
+using velmora::ui::Pixels;
+using velmora::ui::resample;
 
 Pixels filled(int width, int height, std::uint32_t colour)
 {
@@ -80,6 +81,38 @@ TEST(Resample, AThinLineStaysWhereItWas)
         }
     }
     EXPECT_NEAR(darkest, 328, 1);
+}
+
+TEST(Resample, PaletteIndicesGiveTheSamePixelsAsTheirColours)
+{
+    // A small picture of indices into a three-colour palette, with row
+    // padding, against the same picture in full colour.
+    const std::uint32_t palette[] = {0xFF1B1B1B, 0xFFF8F8F8, 0xFFF3161A};
+    const int width = 9;
+    const int height = 7;
+    const std::ptrdiff_t stride = 12;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(stride * height), 0xEE);
+    Pixels full = filled(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto index = static_cast<std::uint8_t>((x * 7 + y * 3) % 3);
+            indices[static_cast<std::size_t>(y * stride + x)] = index;
+            full.data[static_cast<std::size_t>(y * width + x)] = palette[index];
+        }
+    }
+    const IndexedView view{width, height, indices.data(), stride, palette, 3};
+    for (const auto &[w, h] : {std::pair{5, 4}, {13, 11}, {9, 7}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>((w + 2) * h), 0x12345678);
+        resample(view, w, h, out.data(), w + 2);
+        const Pixels judge = resample(full, w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(out[static_cast<std::size_t>(y * (w + 2) + x)], judge.at(x, y)) << x << ", " << y;
+            }
+            EXPECT_EQ(out[static_cast<std::size_t>(y * (w + 2) + w)], 0x12345678u) << "wrote past the row";
+        }
+    }
 }
 
 } // namespace

@@ -54,26 +54,44 @@ QImage decodeChart()
     if (gif == nullptr) {
         return {};
     }
+    // Record by record, each row straight into the image: the first frame is
+    // the picture, and no second copy of its pixels is made.
     QImage image;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
-        const SavedImage &frame = gif->SavedImages[0];
-        const ColorMapObject *map =
-            frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        const int width = frame.ImageDesc.Width;
-        const int height = frame.ImageDesc.Height;
-        if (map != nullptr && width == gif->SWidth && height == gif->SHeight && !frame.ImageDesc.Interlace) {
-            image = QImage(width, height, QImage::Format_Indexed8);
-            QList<QRgb> colours;
-            for (int i = 0; i < map->ColorCount; ++i) {
-                const GifColorType &c = map->Colors[i];
-                colours.append(qRgb(c.Red, c.Green, c.Blue));
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (image.isNull() && DGifGetRecordType(gif, &record) == GIF_OK && record != TERMINATE_RECORD_TYPE) {
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType *block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+                break;
             }
-            image.setColorTable(colours);
-            for (int y = 0; y < height; ++y) {
-                std::memcpy(image.scanLine(y), frame.RasterBits + static_cast<std::ptrdiff_t>(y) * width,
-                            static_cast<std::size_t>(width));
+            while (block != nullptr && DGifGetExtensionNext(gif, &block) == GIF_OK) {
             }
+            continue;
         }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) {
+            break;
+        }
+        const GifImageDesc &frame = gif->Image;
+        const ColorMapObject *map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+        if (map == nullptr || frame.Left != 0 || frame.Top != 0 || frame.Width != gif->SWidth ||
+            frame.Height != gif->SHeight || frame.Interlace) {
+            break;
+        }
+        QImage rows(frame.Width, frame.Height, QImage::Format_Indexed8);
+        QList<QRgb> colours;
+        for (int i = 0; i < map->ColorCount; ++i) {
+            colours.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+        }
+        rows.setColorTable(colours);
+        bool complete = true;
+        for (int y = 0; y < frame.Height && complete; ++y) {
+            complete = DGifGetLine(gif, rows.scanLine(y), frame.Width) == GIF_OK;
+        }
+        if (!complete) {
+            break;
+        }
+        image = std::move(rows);
     }
     DGifCloseFile(gif, &error);
     return image;

@@ -1,13 +1,14 @@
 #include "forms_controls.h"
 
+#include "ui/resample.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace velmora::forms {
 
@@ -100,34 +101,6 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-namespace {
-
-// An 8-bit indexed picture in full colour: a table lookup a pixel, several
-// times quicker than QImage's general conversion, which dominated the scale.
-QImage opaque(const QImage &picture)
-{
-    if (picture.format() != QImage::Format_Indexed8) {
-        return picture;
-    }
-    QRgb table[256];
-    std::fill(std::begin(table), std::end(table), qRgb(0, 0, 0));
-    const QList<QRgb> colours = picture.colorTable();
-    for (qsizetype i = 0; i < std::min<qsizetype>(colours.size(), 256); ++i) {
-        table[i] = colours[i] | 0xFF000000u;
-    }
-    QImage full(picture.size(), QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar *in = picture.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(full.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            out[x] = table[in[x]];
-        }
-    }
-    return full;
-}
-
-} // namespace
-
 void Picture::setPicture(const QImage &picture)
 {
     m_source = picture;
@@ -153,8 +126,20 @@ void Picture::rescale()
     if (m_scaled.size() == device && m_scaled.devicePixelRatio() == ratio) {
         return;
     }
-    m_scaled =
-        QPixmap::fromImage(opaque(m_source).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (m_source.format() == QImage::Format_Indexed8) {
+        // Read at 8 bits a pixel: no full-colour copy of the source is made.
+        const QList<QRgb> colours = m_source.colorTable();
+        const std::vector<std::uint32_t> palette(colours.begin(), colours.end());
+        QImage drawn(device, QImage::Format_RGB32);
+        ui::resample({m_source.width(), m_source.height(), m_source.constBits(), m_source.bytesPerLine(),
+                      palette.data(), static_cast<int>(palette.size())},
+                     device.width(), device.height(), reinterpret_cast<std::uint32_t *>(drawn.bits()),
+                     drawn.bytesPerLine() / 4);
+        m_scaled = QPixmap::fromImage(std::move(drawn));
+    } else {
+        m_scaled =
+            QPixmap::fromImage(m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     m_scaled.setDevicePixelRatio(ratio);
 }
 

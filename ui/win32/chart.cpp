@@ -2,8 +2,6 @@
 
 #include <wincodec.h>
 
-#include <algorithm>
-
 namespace velmora::win32 {
 
 namespace {
@@ -30,7 +28,7 @@ private:
 
 } // namespace
 
-std::optional<Pixels> decodeChart(HINSTANCE instance)
+std::optional<Chart> decodeChart(HINSTANCE instance)
 {
     HRSRC found = FindResourceW(instance, chartResourceName, MAKEINTRESOURCEW(10)); // RT_RCDATA
     HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
@@ -44,46 +42,54 @@ std::optional<Pixels> decodeChart(HINSTANCE instance)
     Com<IWICStream> stream;
     Com<IWICBitmapDecoder> decoder;
     Com<IWICBitmapFrameDecode> frame;
-    Com<IWICFormatConverter> converter;
+    Com<IWICPalette> palette;
+    WICPixelFormatGUID format{};
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void **>(factory.out()))) ||
         FAILED(factory->CreateStream(stream.out())) ||
         FAILED(stream->InitializeFromMemory(static_cast<BYTE *>(const_cast<void *>(bytes)), size)) ||
         FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                                 decoder.out())) ||
-        FAILED(decoder->GetFrame(0, frame.out())) ||
-        FAILED(factory->CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                     nullptr, 0.0, WICBitmapPaletteTypeCustom))) {
+        FAILED(decoder->GetFrame(0, frame.out())) || FAILED(frame->GetPixelFormat(&format)) ||
+        format != GUID_WICPixelFormat8bppIndexed || FAILED(factory->CreatePalette(palette.out())) ||
+        FAILED(frame->CopyPalette(palette.get()))) {
         return std::nullopt;
     }
+    Chart chart;
     UINT width = 0;
     UINT height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) {
+    UINT colours = 0;
+    WICColor table[256];
+    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
+        FAILED(palette->GetColors(256, table, &colours)) || colours == 0) {
         return std::nullopt;
     }
-    Pixels pixels{static_cast<int>(width), static_cast<int>(height),
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-    if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
-                                     reinterpret_cast<BYTE *>(pixels.data.data())))) {
+    chart.width = static_cast<int>(width);
+    chart.height = static_cast<int>(height);
+    chart.palette.assign(table, table + colours);
+    for (std::uint32_t &colour : chart.palette) {
+        colour |= 0xFF000000u; // the chart has no transparent colour
+    }
+    chart.indices.resize(static_cast<std::size_t>(width) * height);
+    if (FAILED(frame->CopyPixels(nullptr, width, width * height, chart.indices.data()))) {
         return std::nullopt;
     }
-    return pixels;
+    return chart;
 }
 
-HBITMAP toBitmap(const Pixels &pixels)
+HBITMAP drawChart(const Chart &chart, int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height; // top row first
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap != nullptr) {
-        std::copy(pixels.data.begin(), pixels.data.end(), static_cast<std::uint32_t *>(bits));
+        ui::resample(chart.view(), width, height, static_cast<std::uint32_t *>(bits), width);
     }
     return bitmap;
 }

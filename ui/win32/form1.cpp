@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "chart.h"
 #include "text.h"
 
 #include "calc/stage.h"
@@ -289,7 +288,7 @@ void Form1::layout(UINT dpi)
         }
         if (spec.kind == ui::ControlKind::picture) {
             // Scaled once for this size, drawn as it is on every paint.
-            m_drawnChart.reset(m_chart ? toBitmap(resample(*m_chart, r.width, r.height)) : nullptr);
+            m_drawnChart.reset(m_chart ? drawChart(*m_chart, r.width, r.height) : nullptr);
             SetWindowLongPtrW(m_controls[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
             InvalidateRect(m_controls[i], nullptr, FALSE);
         }

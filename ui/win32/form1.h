@@ -4,8 +4,8 @@
 // description as windows of the system classes, placed in pixels at the
 // window's dpi, and the program's handlers.
 
+#include "chart.h"
 #include "gdi_handle.h"
-#include "resample.h"
 
 #include "ui/form1_layout.h"
 
@@ -50,7 +50,7 @@ private:
     std::array<HWND, ui::controls.size()> m_controls{};
     GdiHandle<HFONT> m_largeFont; // 12 pt
     GdiHandle<HFONT> m_smallFont; // 9.75 pt
-    std::optional<Pixels> m_chart;
+    std::optional<Chart> m_chart;
     GdiHandle<HBITMAP> m_drawnChart;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;

@@ -1,0 +1,46 @@
+#pragma once
+
+// Smooth stretching of the chart to any size, each axis by its own factor: a
+// separable tent filter whose support widens with the reduction, so that
+// shrinking averages every source pixel and enlarging interpolates linearly.
+// Both front ends draw Image1 with it. Standard library only.
+//
+// The source is read as the GIF holds it, 8-bit palette indices, and the
+// horizontal pass keeps only the few rows the vertical one needs: the only
+// large memory written is the result itself, which is most of the cost on a
+// fresh process.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora::ui {
+
+// A picture of palette indices, borrowed: `indices` has `height` rows of
+// `stride` bytes, and every index is below `colours`.
+struct IndexedView {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t *indices = nullptr;
+    std::ptrdiff_t stride = 0;
+    const std::uint32_t *palette = nullptr; // 0xAARRGGBB
+    int colours = 0;
+};
+
+// The picture stretched to exactly width x height (both at least 1), written
+// as 0xAARRGGBB into `out`, `height` rows of `outStride` pixels:
+//   the 675 x 555 chart to 553 x 529 at 96 dpi, to 691 x 661 at 120 dpi.
+// A one-colour picture stays that colour, exactly, at every size.
+void resample(const IndexedView &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride);
+
+// The same for a picture of 32-bit pixels, returned.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> data; // rows top to bottom, 0xAARRGGBB
+
+    std::uint32_t at(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
+};
+Pixels resample(const Pixels &source, int width, int height);
+
+} // namespace velmora::ui
