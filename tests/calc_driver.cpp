@@ -12,6 +12,12 @@
 
 #include "calc/stage.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -48,6 +54,12 @@ int main(int argc, char **argv)
         }
     }
 
+#ifdef _WIN32
+    // Bytes in and out as on Linux: text mode would end lines with CR LF, drop
+    // the CR of a CR LF read and stop reading at the first Ctrl-Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The driver end to end: a few lines in, one line out for each.
+#   calc_driver_test.sh [EMULATOR...] DRIVER    e.g. wine calc_driver.exe
 set -euo pipefail
-driver=$1
+driver=("$@")
 
 expect() {
     local name=$1 expected=$2 actual=$3
@@ -15,18 +16,18 @@ expect() {
 
 expect "typical stage, zero divisors, short line" \
 "$(printf '4533.3\t43.3\t14.3\t\n\t\t\tdivision-by-zero\n-2000\t-2.1\t\tdivision-by-zero\n0\t0\t\tdivision-by-zero')" \
-"$(printf '300\t400\t60\n0\t400\t60\n100\t0\t50\n300\n' | "$driver")"
+"$(printf '300\t400\t60\n0\t400\t60\n100\t0\t50\n300\n' | "${driver[@]}")"
 
 expect "regional separator" \
 "$(printf '4533,3\t43,3\t14,3\t')" \
-"$(printf '300\t400\t60\n' | "$driver" --separator ,)"
+"$(printf '300\t400\t60\n' | "${driver[@]}" --separator ,)"
 
 expect "typed number out of range" \
 "$(printf '\t\t\toverflow')" \
-"$(printf '300\t1e400\t60\n' | "$driver")"
+"$(printf '300\t1e400\t60\n' | "${driver[@]}")"
 
 # Arbitrary bytes, NUL and CR included: one line out per line in.
 input=$(mktemp)
 trap 'rm -f "$input"' EXIT
 { head -c 20000 /dev/urandom | tr -d '\n' | fold -b -w 97; echo; } >"$input"
-expect "one line out per line of random bytes" "$(wc -l <"$input")" "$("$driver" <"$input" | wc -l)"
+expect "one line out per line of random bytes" "$(wc -l <"$input")" "$("${driver[@]}" <"$input" | wc -l)"

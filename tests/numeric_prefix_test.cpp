@@ -103,8 +103,10 @@ TEST(NumericPrefixOverflow, NumbersBeyondTheDoubleRange)
 
 TEST(NumericPrefixLocale, CommaLocaleDoesNotChangeThePoint)
 {
+    // Windows' C runtime knows the Russian locale as Russian_Russia.1251.
     if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr &&
-        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "Russian_Russia.1251") == nullptr) {
         GTEST_SKIP() << "no comma-decimal locale installed on this machine";
     }
     EXPECT_EQ(numericPrefix("1.5").value, 1.5);
