@@ -126,11 +126,15 @@ inline constexpr std::array<CaptionOf, 6> captionsOf{{
 // The caption label that names `controlName`, or nullptr.
 const ControlDescription *captionLabelOf(std::string_view controlName);
 
-// The faces of every caption, in order of preference. Where none of them is
-// installed, a front end takes the first plain sans-serif face with Cyrillic
-// letters. All bold (weight 700), neither italic, underlined nor struck out,
-// with the Cyrillic character set.
-inline constexpr std::array<std::string_view, 2> captionFaces{"MS Sans Serif", "Liberation Sans"};
+// The faces of every caption, in order of preference, each taken only where
+// it is installed with Cyrillic letters: the bitmap "MS Sans Serif" has them
+// only on Windows set up for Cyrillic; Liberation Sans stands in on Linux and
+// under Wine, and "Microsoft Sans Serif", the outline successor of the first,
+// on every other Windows. Where none is, a front end takes the first plain
+// sans-serif face with Cyrillic letters. All bold (weight 700), neither
+// italic, underlined nor struck out, with the Cyrillic character set.
+inline constexpr std::array<std::string_view, 3> captionFaces{"MS Sans Serif", "Liberation Sans",
+                                                              "Microsoft Sans Serif"};
 inline constexpr int captionWeight = 700;
 inline constexpr int cyrillicCharset = 204;
 
