@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Runs the Win32 driver against Velmora.exe under Wine, on an Xvfb and in a
+# Wine prefix of this script's own: at 96 dpi, at 120 dpi, and at 96 dpi under
+# a Russian locale (a comma for the decimal separator). The dpi is Wine's
+# (HKCU\Control Panel\Desktop\LogPixels), set before each run with the
+# wineserver restarted, so every process of the run starts at that dpi.
+#
+#   driver_test.sh VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
+#   driver_test.sh --screenshot OUT.png VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
+#
+# The second form leaves out the checks: it shows one Calculate (300, 400, 60)
+# at 96 dpi and saves the window as it is on the screen.
+#
+# Prints the driver's "ok:"/"FAIL:" lines and ends with "N passed, N failed";
+# exits 1 when a check failed, 77 (a visible skip) when a tool is missing or
+# the Russian locale cannot be had, and nothing failed.
+set -uo pipefail
+
+screenshot=
+if [ "${1:-}" = --screenshot ]; then
+    screenshot=$(realpath -m "$2")
+    shift 2
+fi
+if [ $# -ne 4 ]; then
+    echo "usage: $0 [--screenshot OUT.png] VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR" >&2
+    exit 2
+fi
+velmora=$(realpath "$1")
+driver=$(realpath "$2")
+chart=$(realpath "$3")
+work=$(realpath -m "$4")
+
+skip() {
+    echo "SKIP: $1"
+    echo "0 passed, 0 failed"
+    exit 77
+}
+for tool in wine wineboot wineserver Xvfb convert; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (run tools/setup.sh)"
+done
+[ -z "$screenshot" ] || command -v import >/dev/null 2>&1 || skip "import (ImageMagick) is not installed"
+
+mkdir -p "$work"
+# The screenshot's prefix differs (Wine draws the frame there): a prefix of its own.
+export WINEPREFIX=$work/wineprefix${screenshot:+-screenshot}
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset WAYLAND_DISPLAY
+
+xvfb_pid=
+# shellcheck disable=SC2317 # run by the trap
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and tells which (-displayfd): no race with
+# the other X servers of this machine.
+display_file=$work/display
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -noreset -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$display_file" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1; }
+DISPLAY=:$(head -n1 "$display_file")
+export DISPLAY
+
+# Windows paths of files here: Wine's Z: is the Unix root.
+winpath() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
+
+# wine_at DPI LOCALE: the prefix at that dpi, with no wineserver left from
+# before. Every Wine process of a run starts under the run's locale: a process
+# under another one writes that locale's settings back into the prefix.
+wine_at() {
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    locale_env=(env LANG="$2" LC_ALL="$2")
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "${locale_env[@]}" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; return 1; }
+    fi
+    "${locale_env[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        >/dev/null 2>&1 || return 1
+    # The wineserver writes the registry when it ends by itself; the next
+    # process starts a new one, which reads the new dpi.
+    wineserver -w
+}
+
+english=C.UTF-8
+have_locale() {
+    locale -a 2>/dev/null | grep -qix "$1\.utf-\?8"
+}
+have_locale en_US && english=en_US.UTF-8
+
+if [ -n "$screenshot" ]; then
+    wine_at 96 "$english" || { echo "FAIL: no Wine prefix at $WINEPREFIX"; exit 1; }
+    # No window manager here: Wine draws the frame and the title bar itself.
+    "${locale_env[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
+    rm -f "$work/pose.txt"
+    "${locale_env[@]}" wine "$driver" --program "$(winpath "$velmora")" --pose "$(winpath "$work/pose.txt")" \
+        </dev/null >"$work/pose.log" 2>&1
+    place=$(tr -d '\r' <"$work/pose.txt" 2>/dev/null)
+    read -r x y w h <<<"$place"
+    if [ -z "${h:-}" ]; then
+        echo "FAIL: the driver could not show the window ($place)"
+        exit 1
+    fi
+    mkdir -p "$(dirname "$screenshot")"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$screenshot"
+    echo "saved $screenshot (${w}x${h} at $x, $y)"
+    exit 0
+fi
+
+passed=0
+failed=0
+skipped=()
+
+# pictures DPI: the reference chart at the picture's size there, and the
+# pictures the comparison must take (other smoothing filters) and refuse (the
+# faults a drawing of the chart can have), as PPM for the driver to read.
+pictures() {
+    local dpi=$1 size w h dir=$work/pictures-$1
+    size=$("${locale_env[@]}" wine "$driver" --picture-size "$dpi" | tr -d '\r')
+    w=${size%x*}
+    h=${size#*x}
+    mkdir -p "$dir"
+    local paper='#F8F8F8'
+    convert "$chart" -resize "${w}x${h}!" "ppm:$dir/reference.ppm" &&
+        convert "$chart" -filter Triangle -resize "${w}x${h}!" "ppm:$dir/triangle.ppm" &&
+        convert "$chart" -filter Catrom -resize "${w}x${h}!" "ppm:$dir/catrom.ppm" &&
+        convert "$chart" -background "$paper" -extent "${w}x${h}" "ppm:$dir/unscaled.ppm" &&
+        convert "$chart" -sample "${w}x${h}!" "ppm:$dir/nearest.ppm" &&
+        convert "$dir/reference.ppm" -background "$paper" -splice 2x2 -crop "${w}x${h}+0+0" +repage \
+            "ppm:$dir/shifted.ppm" &&
+        convert "$chart" -resize "$((w - 4))x$((h - 4))!" -background "$paper" -extent "${w}x${h}" \
+            "ppm:$dir/smaller.ppm" &&
+        convert "$chart" -gravity center -crop 90%x90%+0+0 +repage -resize "${w}x${h}!" "ppm:$dir/cropped.ppm" ||
+        return 1
+    arguments=(--reference "$(winpath "$dir/reference.ppm")"
+        --accept "with a triangle filter=$(winpath "$dir/triangle.ppm")"
+        --accept "with a Catmull-Rom filter=$(winpath "$dir/catrom.ppm")"
+        --reject "unscaled=$(winpath "$dir/unscaled.ppm")"
+        --reject "resampled without smoothing=$(winpath "$dir/nearest.ppm")"
+        --reject "2 px down and right=$(winpath "$dir/shifted.ppm")"
+        --reject "4 px too small=$(winpath "$dir/smaller.ppm")"
+        --reject "cropped by a tenth=$(winpath "$dir/cropped.ppm")"
+        --keep "$(winpath "$work/shown-$dpi.ppm")")
+}
+
+# run LABEL DPI DECIMAL LOCALE: one run of the driver; its counts added to ours.
+run() {
+    local label=$1 dpi=$2 decimal=$3 locale=$4 log
+    log=$work/driver-${label// /-}.log
+    echo "== $label"
+    if ! wine_at "$dpi" "$locale"; then
+        echo "FAIL: [$label] no Wine prefix at $WINEPREFIX at $dpi dpi"
+        failed=$((failed + 1))
+        return
+    fi
+    if ! pictures "$dpi"; then
+        echo "FAIL: [$label] ImageMagick could not make the reference pictures"
+        failed=$((failed + 1))
+        return
+    fi
+    "${locale_env[@]}" wine "$driver" --program "$(winpath "$velmora")" --dpi "$dpi" --decimal "$decimal" \
+        --label "$label" "${arguments[@]}" 2>&1 | tr -d '\r' | tee "$log"
+    local status=${PIPESTATUS[0]}
+    local counts
+    counts=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n1)
+    if [ -z "$counts" ]; then
+        echo "FAIL: [$label] the driver ended without its counts (status $status)"
+        failed=$((failed + 1))
+        return
+    fi
+    passed=$((passed + ${counts%% passed*}))
+    local f=${counts#*, }
+    failed=$((failed + ${f%% failed}))
+    if [ "$status" -ne 0 ] && [ "${f%% failed}" -eq 0 ]; then
+        echo "FAIL: [$label] the driver exited with status $status"
+        failed=$((failed + 1))
+    fi
+}
+
+run "96 dpi" 96 . "$english"
+run "120 dpi" 120 . "$english"
+
+if ! have_locale ru_RU && [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+    echo "generating the ru_RU.UTF-8 locale"
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 >/dev/null 2>&1
+fi
+if have_locale ru_RU; then
+    run "96 dpi, ru_RU" 96 , ru_RU.UTF-8
+else
+    echo "SKIP: the run under a Russian locale: no ru_RU.UTF-8 locale (run tools/setup.sh)"
+    skipped+=("ru_RU")
+fi
+
+echo
+echo "$passed passed, $failed failed"
+if [ "$failed" -gt 0 ] || [ "$passed" -eq 0 ]; then
+    exit 1
+fi
+[ ${#skipped[@]} -eq 0 ] || exit 77
+exit 0
