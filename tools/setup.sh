@@ -1,53 +1,145 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Velmora need,
-# skipping what is already there. Safe to run again.
+# Installs the Debian packages that building, running and testing Velmora
+# need, skipping what is already there. Safe to run again. Debian 12 and 13.
+#   setup.sh        everything the tests need (the Windows ones included)
+#   setup.sh run    only what building, packaging and starting Velmora need
+# As root it installs; as a user it uses sudo; without sudo it prints the line
+# to run as root and stops.
 set -euo pipefail
 
-packages=(
-  # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+build_packages=(
+  cmake ninja-build g++ pkg-config
+  # the tests and benchmarks are configured with every build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # window, chart generator, fonts
+  # the window (Qt Widgets; giflib decodes the chart) and its fonts
   qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation
-  # end-to-end and screenshots
-  xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi python3-xlib
-  # packaging checks
-  desktop-file-utils appstream binutils-mingw-w64-i686 dpkg-dev file
-  # a comma-decimal locale for the tests of the other locale
+  # localedef, for en_US.UTF-8 and the comma-decimal ru_RU.UTF-8
   locales
+  # the .deb: CPack reads its dependencies with dpkg-shlibdeps and file
+  dpkg-dev file
 )
+test_packages=(
+  # clang with the sanitizers and libFuzzer
+  clang libclang-rt-dev
+  # end-to-end and screenshots
+  xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
+  python3-pyatspi python3-gi python3-xlib
+  # packaging checks
+  desktop-file-utils appstream
+  # the Windows program: cross compiler, installer, and Wine to run it
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386
+)
+
+case "${1:-test}" in
+  run) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+esac
+
+# What differs between the releases is chosen here, and only here. Both
+# releases have every package above under the same name.
+# shellcheck source=/dev/null
+. /etc/os-release
+case "${ID:-}:${VERSION_ID:-}" in
+  debian:12 | debian:13) ;;
+  *) echo "setup: this is ${PRETTY_NAME:-an unknown system}; the package names are those of Debian 12 and 13" >&2 ;;
+esac
+
+# Output is read whole before matching: with pipefail, a grep -q that stops
+# reading early would fail the pipe.
+installed() {
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
-# The Russian locale, for the tests that check the other decimal separator.
-ensure_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    echo "setup: generating the ru_RU.UTF-8 locale"
-    "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "setup: could not generate ru_RU.UTF-8; its tests will skip"
-  fi
-}
+locales_wanted=(en_US ru_RU)
+locales_present=$(locale -a 2>/dev/null)
+locales_missing=()
+for l in "${locales_wanted[@]}"; do
+  grep -qix "$l\.utf-\?8" <<<"$locales_present" || locales_missing+=("$l")
+done
 
-sudo=()
-if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-fi
-
-if [ ${#missing[@]} -eq 0 ]; then
-  ensure_locale
+if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
-if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
-  echo "setup: missing packages and neither root nor sudo: ${missing[*]}" >&2
-  exit 1
+# wine32 is the only package of another architecture.
+need_i386=0
+for p in "${missing[@]}"; do
+  case "$p" in *:i386) grep -qx i386 <<<"$(dpkg --print-foreign-architectures)" || need_i386=1 ;; esac
+done
+
+# The package lists need fetching when there are none, when they are more
+# than a day old, when a foreign architecture was just added, or when they do
+# not know a package we want.
+unknown_to_apt() {
+  local p
+  for p in "${missing[@]}"; do
+    grep -q 'Candidate: [^(]' <<<"$(apt-cache policy "$p" 2>/dev/null)" || echo "$p"
+  done
+}
+lists=/var/lib/apt/lists
+need_update=0
+if [ $need_i386 -eq 1 ] || ! compgen -G "$lists/*_Packages*" >/dev/null ||
+  [ -z "$(find "$lists/partial" "$lists" -maxdepth 0 -mmin -1440 2>/dev/null)" ] ||
+  [ -n "$(unknown_to_apt)" ]; then
+  need_update=1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-ensure_locale
+
+locale_commands=()
+for l in "${locales_missing[@]}"; do
+  locale_commands+=("localedef -i $l -f UTF-8 $l.UTF-8")
+done
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    line=()
+    [ $need_i386 -eq 1 ] && line+=("dpkg --add-architecture i386")
+    [ $need_update -eq 1 ] && line+=("apt-get update")
+    [ ${#missing[@]} -gt 0 ] && line+=("apt-get install -y --no-install-recommends ${missing[*]}")
+    line+=("${locale_commands[@]}")
+    joined=$(printf ' && %s' "${line[@]}")
+    echo "setup: packages or locales are missing, and this user is not root and has no sudo." >&2
+    echo "setup: run this as root, then run this command again:" >&2
+    echo "    ${joined:4}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
+# sudo clears the environment: the front end is named on the command line.
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ $need_i386 -eq 1 ]; then
+    echo "setup: adding the i386 architecture (for wine32)"
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  if [ $need_update -eq 1 ]; then
+    echo "setup: apt-get update"
+    "${apt_get[@]}" update -qq
+    unknown=$(unknown_to_apt | tr '\n' ' ')
+    if [ -n "$unknown" ]; then
+      echo "setup: ${PRETTY_NAME:-this system} has no package named: $unknown" >&2
+      echo "setup: Velmora's package list is that of Debian 12 and 13" >&2
+      exit 1
+    fi
+  fi
+  echo "setup: installing ${missing[*]}"
+  if ! "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
+    # Lists younger than a day can still name versions the mirror has dropped.
+    [ $need_update -eq 0 ] || exit 1
+    echo "setup: apt-get update, then installing again"
+    "${apt_get[@]}" update -qq
+    "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+fi
+for command in "${locale_commands[@]}"; do
+  echo "setup: $command"
+  # shellcheck disable=SC2086 # the command is words without quoting
+  "${sudo[@]}" $command
+done

@@ -9,6 +9,7 @@ visible skip) when a tool is missing.
 """
 
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -98,12 +99,46 @@ except ImportError as error:
 
 VELMORA = os.path.abspath(sys.argv[1])
 
+# Roles by AT-SPI's numbers: their names changed between releases ("push
+# button" in at-spi2-core 2.46 is "button" in 2.56).
+ROLES = {
+    "push button": pyatspi.ROLE_PUSH_BUTTON,
+    "text": pyatspi.ROLE_TEXT,
+    "label": pyatspi.ROLE_LABEL,
+    "frame": pyatspi.ROLE_FRAME,
+    "alert": pyatspi.ROLE_ALERT,
+    "dialog": pyatspi.ROLE_DIALOG,
+}
 
-def free_display():
-    for number in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return f":{number}"
-    raise RuntimeError("no free X display number")
+
+def has_role(accessible, *roles):
+    return accessible.getRole() in [ROLES[role] for role in roles]
+
+
+def start_xvfb(dpi):
+    """An Xvfb and its display name. The server picks the number: only it can
+    tell which are free, since a server in another root or container can hold a
+    display's abstract socket with no file here to show it."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2400x1400x24", "-dpi", str(dpi), "-noreset",
+         "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        xvfb.wait()
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, f":{number.decode().strip()}"
 
 
 class Session:
@@ -111,10 +146,7 @@ class Session:
 
     def __init__(self, dpi):
         self.dpi = dpi
-        self.name = free_display()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", "2400x1400x24", "-dpi", str(dpi), "-noreset", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb, self.name = start_xvfb(dpi)
         self.env = dict(os.environ, DISPLAY=self.name, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                         LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -149,7 +181,7 @@ class Copy:
         self.process = subprocess.Popen([VELMORA], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(self._x_window, "the X window of the new copy")
         self.app = wait_for(self._application, "the copy in the accessibility tree")
-        self.frame = wait_for(lambda: self._find_in(self.app, "frame", TITLE), "the frame")
+        self.frame = wait_for(self._window, "the window in the accessibility tree")
 
     def _x_window(self):
         x = self.session.x
@@ -169,11 +201,19 @@ class Copy:
                 return app
         return None
 
+    def _window(self):
+        """The application's child titled like the window, whatever its role: the role is checked on its own."""
+        for i in range(self.app.childCount):
+            child = self.app.getChildAtIndex(i)
+            if child is not None and child.name == TITLE and not has_role(child, "alert", "dialog"):
+                return child
+        return None
+
     @staticmethod
     def _find_in(root, role, name=None):
         for i in range(root.childCount):
             child = root.getChildAtIndex(i)
-            if child.getRoleName() == role and (name is None or child.name == name):
+            if has_role(child, role) and (name is None or child.name == name):
                 return child
         return None
 
@@ -205,7 +245,7 @@ class Copy:
         """The three results as a screen reader reads them: the labels labelled by their captions."""
         values = {}
         for label in self.controls():
-            if label.getRoleName() != "label":
+            if not has_role(label, "label"):
                 continue
             for relation in label.getRelationSet():
                 if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
@@ -217,7 +257,7 @@ class Copy:
     def caption(self, text):
         """The label showing this text itself (an empty result label is announced by its caption's)."""
         for label in self.controls():
-            if label.getRoleName() == "label" and label.name == text and not any(
+            if has_role(label, "label") and label.name == text and not any(
                     r.getRelationType() == pyatspi.RELATION_LABELLED_BY for r in label.getRelationSet()):
                 return label
         return None
@@ -238,7 +278,7 @@ class Copy:
         """A dialog of this copy's, other than the window itself."""
         for i in range(self.app.childCount):
             child = self.app.getChildAtIndex(i)
-            if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == TITLE:
+            if child is not None and has_role(child, "alert", "dialog") and child.name == TITLE:
                 return child
         return None
 
@@ -272,7 +312,9 @@ def run_at(dpi):
     tag = f"[{dpi} dpi]"
     try:
         copy = session.start()
-        check(copy.frame is not None and copy.frame.name == TITLE, f"{tag} the window is titled {TITLE}")
+        if not check(copy.frame is not None, f"{tag} the window is in the accessibility tree, titled {TITLE}"):
+            return
+        check(has_role(copy.frame, "frame"), f"{tag} the window is announced as a frame (role {copy.frame.getRoleName()})")
 
         # Roles, texts and places.
         device_dpi = 96 * copy.scale()
@@ -287,7 +329,7 @@ def run_at(dpi):
             expected = [v * dpi / 1440 for v in (left, top, w, h)]
             check(all(abs(a - b) <= 1.5 for a, b in zip((x, y, cw, ch), expected)),
                   f"{tag} {name} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
-        labels = [c.name for c in copy.controls() if c.getRoleName() == "label"]
+        labels = [c.name for c in copy.controls() if has_role(c, "label")]
         for caption in CAPTIONS:
             check(caption in labels, f"{tag} label '{caption}' is there")
         check(copy.results() == ("", "", ""), f"{tag} results empty at start")
