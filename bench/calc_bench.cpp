@@ -49,8 +49,8 @@ void BM_ConversionBaseline(benchmark::State &state)
         }
         for (const float value : shown) {
             volatile float v = value; // as a Calculate meets it: not known in advance
-            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                           static_cast<double>(v), std::chars_format::scientific, 6);
+            auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(v),
+                                     std::chars_format::scientific, 6);
             benchmark::DoNotOptimize(end.ptr);
         }
         benchmark::ClobberMemory();

@@ -10,10 +10,6 @@
 
 namespace velmora::forms {
 
-namespace {
-constexpr const char *formProperty = "velmoraForm";
-}
-
 int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
 {
     // With no display to open, Qt would abort with a screenful of plugin
@@ -44,14 +40,13 @@ int Start(const ProjectRecord &project, const FormFactory &createStartupForm)
     // A form is a window to assistive technology, announced by its title.
     QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
         auto *widget = qobject_cast<QWidget *>(object);
-        if (widget != nullptr && widget->isWindow() && widget->property(formProperty).toBool()) {
+        if (widget != nullptr && widget->isWindow() && dynamic_cast<Form *>(widget) != nullptr) {
             return new QAccessibleWidget(widget, QAccessible::Window);
         }
         return nullptr;
     });
 
     std::unique_ptr<Form> form = createStartupForm();
-    form->window()->setProperty(formProperty, true);
     form->Form_Load();
     form->window()->showNormal();
     return QApplication::exec();
