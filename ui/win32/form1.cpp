@@ -264,12 +264,8 @@ Form1 *Form1::create(HINSTANCE instance)
 
 HWND Form1::control(std::string_view name) const
 {
-    for (std::size_t i = 0; i < ui::controls.size(); ++i) {
-        if (ui::controls[i].name == name) {
-            return m_controls[i];
-        }
-    }
-    return nullptr;
+    // The windows stand in the description's order.
+    return m_controls[static_cast<std::size_t>(&ui::control(name) - ui::controls.data())];
 }
 
 void Form1::layout(UINT dpi)

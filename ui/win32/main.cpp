@@ -7,6 +7,8 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <memory>
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // The system's GIF decoder is a COM object; the controls are Common Controls 6.
@@ -14,7 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    velmora::win32::Form1 *form = velmora::win32::Form1::create(instance);
+    const std::unique_ptr<velmora::win32::Form1> form(velmora::win32::Form1::create(instance));
     if (form == nullptr) {
         MessageBoxW(nullptr, L"Velmora could not create its window.", L"Velmora", MB_OK | MB_ICONERROR);
         return 1;
