@@ -82,7 +82,7 @@ std::string utf8(std::wstring_view text)
 }
 
 // A string for a check line: quoted, newlines shown as \n.
-std::string quoted(std::wstring_view text)
+std::string inQuotes(std::wstring_view text)
 {
     std::string out = "'";
     for (char c : utf8(text)) {
@@ -682,7 +682,7 @@ void checkWindow(const Copy &copy, const Options &options)
 {
     HWND form = copy.window();
     check(className(form) == L"VelmoraForm1" && textOr(form) == wide(ui::formTitle),
-          "the window is of class VelmoraForm1, titled " + quoted(wide(ui::formTitle)));
+          "the window is of class VelmoraForm1, titled " + inQuotes(wide(ui::formTitle)));
     const LONG style = GetWindowLongW(form, GWL_STYLE);
     check((style & WS_THICKFRAME) && (style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU),
           format("the window has a caption, a system menu and a resizable frame (style %08lx)", style));
@@ -768,12 +768,12 @@ void checkControls(const Copy &copy, const Options &options)
         }
         const std::wstring cls = className(w);
         if (cls != expectedClass) {
-            wrong += " class " + quoted(cls) + ", not " + quoted(expectedClass) + ";";
+            wrong += " class " + inQuotes(cls) + ", not " + inQuotes(expectedClass) + ";";
         }
         const std::wstring text = textOr(w);
         const std::wstring caption = c.kind == ControlKind::picture ? std::wstring() : wide(c.caption);
         if (c.kind != ControlKind::picture && text != caption) {
-            wrong += " text " + quoted(text) + ", not " + quoted(caption) + ";";
+            wrong += " text " + inQuotes(text) + ", not " + inQuotes(caption) + ";";
         }
         const ui::PixelRect expected = ui::twipsToPixels(c.rect, options.dpi);
         const ui::PixelRect place = placeOf(w);
@@ -783,7 +783,7 @@ void checkControls(const Copy &copy, const Options &options)
         if (GetParent(w) != copy.window() || !IsWindowVisible(w)) {
             wrong += " not a visible child of the window;";
         }
-        check(wrong.empty(), name + ": " + utf8(expectedClass) + " " + quoted(caption) + " at " +
+        check(wrong.empty(), name + ": " + utf8(expectedClass) + " " + inQuotes(caption) + " at " +
                                  rectText(expected) + (wrong.empty() ? "" : " --" + wrong));
     }
 
@@ -1038,10 +1038,10 @@ void checkFonts(const Copy &copy, const Options &options)
         check(metrics.tmWeight >= FW_BOLD && !metrics.tmItalic && allGlyphs,
               format("%s bold %.2f pt (lfHeight %ld) draws as ", utf8(logfont.lfFaceName).c_str(), points,
                      logfont.lfHeight) +
-                  quoted(face) +
+                  inQuotes(face) +
                   format(": weight %ld, height %ld, charset %d, Cyrillic letters %s", metrics.tmWeight,
                          metrics.tmHeight, metrics.tmCharSet, allGlyphs ? "all there" : "MISSING") +
-                  "; the caption face by the description's rule is " + quoted(captionFace()));
+                  "; the caption face by the description's rule is " + inQuotes(captionFace()));
     }
 
     for (const ControlDescription &c : ui::controls) {
@@ -1230,7 +1230,7 @@ void checkCalculate(const Copy &copy, const Options &options)
     for (std::string_view name : {ui::raaLabel, ui::ua0Box}) {
         const ControlDescription &c = ui::control(name);
         checkCaptionDrawn(copy, c, copy.text(name), options.dpi,
-                          std::string(name) + " shows " + quoted(copy.text(name)) +
+                          std::string(name) + " shows " + inQuotes(copy.text(name)) +
                               format(" in bold %.2f pt", c.points));
     }
 }
@@ -1316,8 +1316,8 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
     }
     const std::wstring message = wide(ui::failureMessage(failure));
     const std::wstring shown = textOr(GetDlgItem(box, 0xFFFF));
-    check(shown == message, inputs + ": the message reads " + quoted(shown) +
-                                (shown == message ? "" : ", expected " + quoted(message)));
+    check(shown == message, inputs + ": the message reads " + inQuotes(shown) +
+                                (shown == message ? "" : ", expected " + inQuotes(message)));
     const std::wstring caption = textOr(box);
     HWND ok = GetDlgItem(box, IDOK);
     std::wstring buttons;
@@ -1339,7 +1339,7 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
                          showsIcon(iconPlace, MAKEINTRESOURCEW(32515) /* IDI_WARNING */, iconDetail);
     check(caption == wide(ui::formTitle) && ok != nullptr && buttons.find(L',') == std::wstring::npos &&
               warning,
-          inputs + ": titled " + quoted(caption) + ", buttons " + quoted(buttons) + ", " +
+          inputs + ": titled " + inQuotes(caption) + ", buttons " + inQuotes(buttons) + ", " +
               (warning ? "the warning icon (" : "NOT the warning icon (") + iconDetail + ")");
     check(copy.results() == after, inputs + ": the results read " + utf8(results(copy.results())) +
                                        ", expected " + utf8(results(after)));
@@ -1455,14 +1455,14 @@ int run(const Options &options)
         wchar_t decimal[8] = {};
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
         check(decimal == options.decimal,
-              "the user's decimal separator is " + quoted(decimal) + ", expected " + quoted(options.decimal));
+              "the user's decimal separator is " + inQuotes(decimal) + ", expected " + inQuotes(options.decimal));
     }
 
     Copy copy(options.program);
     if (!check(copy.started(),
                "Velmora.exe starts and shows a window of class VelmoraForm1 titled " +
-                   quoted(wide(ui::formTitle)) +
-                   (copy.stray() ? " (found one titled " + quoted(textOr(copy.stray())) + ")" : ""))) {
+                   inQuotes(wide(ui::formTitle)) +
+                   (copy.stray() ? " (found one titled " + inQuotes(textOr(copy.stray())) + ")" : ""))) {
         return 1;
     }
     checkWindow(copy, options);
