@@ -13,25 +13,25 @@
 
 namespace {
 
-void clickAndRepaint(velmora::ui::Form1 &form)
+void clickAndRepaint(velmora::qt::Form1 &form)
 {
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
-    form.Label5->repaint();
-    form.Label7->repaint();
-    form.Label11->repaint();
+    QTest::mouseClick(form.widget<velmora::ui::Control::Command1>(), Qt::LeftButton);
+    form.widget<velmora::ui::Control::Label5>()->repaint();
+    form.widget<velmora::ui::Control::Label7>()->repaint();
+    form.widget<velmora::ui::Control::Label11>()->repaint();
 }
 
 void run(benchmark::State &state, const QString &iam)
 {
-    velmora::ui::Form1 form;
+    velmora::qt::Form1 form;
     form.setDecimalSeparator(QStringLiteral("."));
     form.show();
-    form.Text1->setText(iam);
-    form.Text2->setText(QStringLiteral("400"));
-    form.Text3->setText(QStringLiteral("60"));
+    form.widget<velmora::ui::Control::Text1>()->setText(iam);
+    form.widget<velmora::ui::Control::Text2>()->setText(QStringLiteral("400"));
+    form.widget<velmora::ui::Control::Text3>()->setText(QStringLiteral("60"));
     clickAndRepaint(form);
-    if (form.Label5->text() != QStringLiteral("4533.3")) {
-        std::cerr << "wrong result: " << form.Label5->text().toStdString() << '\n';
+    if (form.widget<velmora::ui::Control::Label5>()->text() != QStringLiteral("4533.3")) {
+        std::cerr << "wrong result: " << form.widget<velmora::ui::Control::Label5>()->text().toStdString() << '\n';
         std::abort();
     }
     for (auto _ : state) {

@@ -56,44 +56,13 @@ TEST(Form1Layout, TwipsRoundByEdgesAtEveryDpi)
 TEST(Form1Layout, FocusRunsThroughTheBoxesThenTheButtons)
 {
     std::string order;
-    for (const ControlDescription *c : focusOrder()) {
-        order += std::string(c->name) + " ";
+    for (const Control c : focusOrder) {
+        order += std::string(describe(c).name) + " ";
     }
     EXPECT_EQ(order, "Text1 Text2 Text3 Command1 Command2 ");
-    EXPECT_EQ(captionLabelOf("Text3")->caption, "Uamin (V)");
-    EXPECT_EQ(captionLabelOf("Label11")->caption, "Pa (W)");
-    EXPECT_EQ(captionLabelOf("Command1"), nullptr);
-    EXPECT_THROW(control("Label12"), std::out_of_range);
-}
-
-TEST(Form1Layout, MessagesNameTheBoxByItsCaption)
-{
-    using velmora::calc::Quantity;
-    using velmora::calc::StageFailure;
-    using velmora::runtime::Failure;
-    struct Row {
-        StageFailure failure;
-        const char *names;
-    };
-    const Row rows[] = {
-        {{Failure::divisionByZero, 3, Quantity::Iam}, "«Iam (mA)»"},
-        {{Failure::divisionByZero, 6, Quantity::Ua0}, "«Ua0 (V)»"},
-        {{Failure::overflow, 1, Quantity::Uamin}, "«Uamin (V)»"},
-        {{Failure::overflow, 4, std::nullopt}, "Проверьте введённые числа"},
-    };
-    for (const Row &row : rows) {
-        EXPECT_NE(failureMessage(row.failure).find(row.names), std::string::npos) << row.names;
-    }
-}
-
-TEST(Form1Layout, OnlyTheNumberRunReachesTheCore)
-{
-    EXPECT_EQ(numberRun(std::u16string_view(u" -1.5e3 V")), " -1.5e3 ");
-    EXPECT_EQ(numberRun(std::u16string_view(u"300xxxx")), "300");
-    EXPECT_EQ(numberRun(std::u16string_view(u"x300")), "");
-    // A letter beyond Latin-1 whose low byte is a digit ends the run.
-    EXPECT_EQ(numberRun(std::u16string_view(u"3\u0131")), "3");
-    EXPECT_EQ(numberRun(std::wstring_view(L"12,5")), "12");
+    EXPECT_EQ(captionLabelOf(Control::Text3)->caption, "Uamin (V)");
+    EXPECT_EQ(captionLabelOf(Control::Label11)->caption, "Pa (W)");
+    EXPECT_EQ(captionLabelOf(Control::Command1), nullptr);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace velmora::forms {
+namespace velmora::qt {
 
 namespace {
 
@@ -172,4 +172,4 @@ const QIcon &applicationIcon()
     return icon;
 }
 
-} // namespace velmora::forms
+} // namespace velmora::qt

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QImage>
 
-namespace velmora::forms {
+namespace velmora::qt {
 
 // The load-line chart (GIF89a, 675 x 555), decoded by giflib into an 8-bit
 // indexed image with the GIF's own palette; a null image if the resource is
@@ -22,4 +22,4 @@ const QIcon &applicationIcon();
 // an index out of range, a PNG-compressed entry or a damaged file.
 QImage decodeIconImage(const QByteArray &ico, int index);
 
-} // namespace velmora::forms
+} // namespace velmora::qt

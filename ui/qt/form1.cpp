@@ -2,11 +2,13 @@
 
 #include "artwork.h"
 
-#include <QIcon>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
 
-namespace velmora::ui {
+namespace velmora::qt {
 
 namespace {
 
@@ -23,127 +25,116 @@ void presentInMessageBox(QWidget *parent, const QString &title, const QString &t
     box.exec();
 }
 
+template <ui::ControlKind kind> QWidget *make(const ui::ControlDescription &spec, QWidget *parent)
+{
+    auto *widget = new typename WidgetKind<kind>::type(parent);
+    if constexpr (kind != ui::ControlKind::picture) {
+        widget->setText(fromUtf8(spec.caption));
+    }
+    return widget;
+}
+
+// The form is a window to assistive technology, announced by its title. Qt
+// asks while the form is still being built, so this goes by the type alone.
+void announceFormsAsWindows()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (widget != nullptr && widget->isWindow() && dynamic_cast<Form1 *>(widget) != nullptr) {
+                return new QAccessibleWidget(widget, QAccessible::Window);
+            }
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace
 
-Form1::Form1() : m_present(presentInMessageBox)
+Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_present(presentInMessageBox)
 {
-    setObjectName(fromUtf8(formName));
-    setWindowTitle(fromUtf8(formTitle));
+    announceFormsAsWindows();
+    setObjectName(fromUtf8(ui::formName));
+    setWindowTitle(fromUtf8(ui::formTitle));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
     const double dpi = logicalDpiX();
-    for (const ControlDescription &spec : controls) {
-        QWidget *control = nullptr;
+    for (const ui::ControlDescription &spec : ui::controls) {
+        QWidget *widget = nullptr;
         switch (spec.kind) {
-        case ControlKind::commandButton: {
-            auto *button = new forms::CommandButton(this);
-            button->setText(fromUtf8(spec.caption));
-            control = button;
+        case ui::ControlKind::commandButton:
+            widget = make<ui::ControlKind::commandButton>(spec, this);
+            break;
+        case ui::ControlKind::textBox:
+            widget = make<ui::ControlKind::textBox>(spec, this);
+            break;
+        case ui::ControlKind::label:
+            widget = make<ui::ControlKind::label>(spec, this);
+            break;
+        case ui::ControlKind::picture:
+            widget = make<ui::ControlKind::picture>(spec, this);
             break;
         }
-        case ControlKind::textBox: {
-            auto *box = new forms::TextBox(this);
-            box->setText(fromUtf8(spec.caption));
-            control = box;
-            break;
-        }
-        case ControlKind::label: {
-            auto *label = new forms::Label(this);
-            label->setText(fromUtf8(spec.caption));
-            control = label;
-            break;
-        }
-        case ControlKind::picture:
-            control = new forms::Picture(this);
-            break;
-        }
-        control->setObjectName(fromUtf8(spec.name));
+        m_controls[ui::indexOf(spec.id)] = widget;
+        widget->setObjectName(fromUtf8(spec.name));
         if (spec.points > 0) {
-            control->setFont(forms::captionFont(spec.points));
+            widget->setFont(captionFont(spec.points));
         }
-        control->setGeometry(forms::twipsToPixels(spec.rect, dpi));
-        control->setFixedSize(control->size());
+        widget->setGeometry(twipsToQRect(spec.rect, dpi));
+        widget->setFixedSize(widget->size());
     }
-
-    const auto find = [this](std::string_view name) { return findChild<QWidget *>(fromUtf8(name)); };
-    Command1 = static_cast<forms::CommandButton *>(find("Command1"));
-    Command2 = static_cast<forms::CommandButton *>(find("Command2"));
-    Text1 = static_cast<forms::TextBox *>(find("Text1"));
-    Text2 = static_cast<forms::TextBox *>(find("Text2"));
-    Text3 = static_cast<forms::TextBox *>(find("Text3"));
-    Label1 = static_cast<forms::Label *>(find("Label1"));
-    Label2 = static_cast<forms::Label *>(find("Label2"));
-    Label3 = static_cast<forms::Label *>(find("Label3"));
-    Label4 = static_cast<forms::Label *>(find("Label4"));
-    Label5 = static_cast<forms::Label *>(find("Label5"));
-    Label6 = static_cast<forms::Label *>(find("Label6"));
-    Label7 = static_cast<forms::Label *>(find("Label7"));
-    Label8 = static_cast<forms::Label *>(find("Label8"));
-    Label9 = static_cast<forms::Label *>(find("Label9"));
-    Label10 = static_cast<forms::Label *>(find("Label10"));
-    Label11 = static_cast<forms::Label *>(find("Label11"));
-    Image1 = static_cast<forms::Picture *>(find("Image1"));
 
     // Decoded once here, scaled once per size by the picture control.
-    Image1->setPicture(forms::decodeChart());
-    setWindowIcon(forms::applicationIcon());
+    widget<ui::Control::Image1>()->setPicture(decodeChart());
+    setWindowIcon(applicationIcon());
 
     // Tab runs by tab position and round.
-    const auto order = focusOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        setTabOrder(find(order[i]->name), find(order[(i + 1) % order.size()]->name));
+    for (std::size_t i = 0; i < ui::focusOrder.size(); ++i) {
+        setTabOrder(control(ui::focusOrder[i]), control(ui::focusOrder[(i + 1) % ui::focusOrder.size()]));
     }
-    find(order.front()->name)->setFocus(Qt::OtherFocusReason);
+    control(ui::focusOrder.front())->setFocus(Qt::OtherFocusReason);
 
     // What a screen reader says: each box by its caption, each result by its
     // value, described by its caption.
-    for (const CaptionOf &pair : captionsOf) {
-        auto *caption = static_cast<forms::Label *>(find(pair.caption));
-        QWidget *control = find(pair.control);
-        caption->setBuddy(control);
-        if (dynamic_cast<forms::TextBox *>(control) != nullptr) {
-            control->setAccessibleName(caption->text());
+    for (const ui::CaptionOf &pair : ui::captionsOf) {
+        auto *caption = static_cast<Label *>(control(pair.caption));
+        QWidget *named = control(pair.control);
+        caption->setBuddy(named);
+        if (ui::describe(pair.control).kind == ui::ControlKind::textBox) {
+            named->setAccessibleName(caption->text());
         } else {
-            control->setAccessibleDescription(caption->text());
+            named->setAccessibleDescription(caption->text());
         }
     }
 
     // The window's only events that run program code.
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(widget<ui::calculateButton>(), &QPushButton::clicked, this, [this] {
+        const std::string iam = readText(*widget<ui::iamBox>());
+        const std::string ua0 = readText(*widget<ui::ua0Box>());
+        const std::string uamin = readText(*widget<ui::uaminBox>());
+        carryOut(m_form.Command1_Click({iam, ua0, uamin}));
+    });
+    connect(widget<ui::exitButton>(), &QPushButton::clicked, this, [this] { carryOut(m_form.Command2_Click()); });
 
-    const QSize client = forms::twipsToPixels(clientArea, dpi).size();
-    resize(client);
-
-    m_separator = QLocale::system().decimalPoint().toStdString();
+    resize(twipsToQRect(ui::clientArea, dpi).size());
 }
 
-void Form1::Command1_Click()
+void Form1::carryOut(const ui::Response &response)
 {
-    const auto result = calc::calculateStage(forms::readText(*Text1), forms::readText(*Text2),
-                                             forms::readText(*Text3), m_separator);
-    if (result.raa) {
-        forms::setCaption(*Label5, *result.raa);
+    for (const ui::Caption &caption : response.captions) {
+        if (auto *label = qobject_cast<QLabel *>(control(caption.label))) {
+            label->setText(fromUtf8(caption.text));
+        }
     }
-    if (result.pout) {
-        forms::setCaption(*Label7, *result.pout);
+    if (!response.message.empty()) {
+        m_present(this, fromUtf8(ui::formTitle), fromUtf8(response.message));
     }
-    if (result.pa) {
-        forms::setCaption(*Label11, *result.pa);
-    }
-    if (result.failure) {
-        m_present(this, fromUtf8(formTitle), fromUtf8(failureMessage(*result.failure)));
+    if (response.end) {
+        QCoreApplication::exit(0);
     }
 }
 
-void Form1::Command2_Click()
-{
-    forms::End();
-}
-
-void Form1::Form_Load()
-{
-}
-
-} // namespace velmora::ui
+} // namespace velmora::qt

@@ -1,21 +1,22 @@
 #pragma once
 
-// The window Form1: its seventeen controls, laid out in twips, and the
-// program's handlers.
+// The window Form1 over Qt Widgets: the seventeen controls made from the
+// description, kept from the moment they are made, and bound to the form's
+// handlers, whose answers it carries out.
 
-#include "forms_controls.h"
-#include "forms_runtime.h"
+#include "controls.h"
 
-#include "calc/stage.h"
+#include "ui/form1.h"
 #include "ui/form1_layout.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
-namespace velmora::ui {
+namespace velmora::qt {
 
-class Form1 : public QWidget, public forms::Form {
+class Form1 : public QWidget {
 public:
     // Shows a failure to the user. The default is a modal message box over
     // the window; tests put their own in its place.
@@ -23,38 +24,29 @@ public:
 
     Form1();
 
-    QWidget *window() override { return this; }
-
-    // The handlers, in the order they are declared in the project.
-    void Command1_Click(); // Calculate
-    void Command2_Click(); // Exit
-    void Form_Load() override;
+    void Form_Load() { m_form.Form_Load(); }
 
     void setMessagePresenter(MessagePresenter presenter) { m_present = std::move(presenter); }
     // The decimal separator of the captions; the user's regional one unless set.
-    void setDecimalSeparator(const QString &separator) { m_separator = separator.toStdString(); }
+    void setDecimalSeparator(const QString &separator) { m_form = ui::Form1(separator.toStdString()); }
 
-    forms::CommandButton *Command1;
-    forms::CommandButton *Command2;
-    forms::TextBox *Text1;
-    forms::TextBox *Text2;
-    forms::TextBox *Text3;
-    forms::Label *Label1;
-    forms::Label *Label2;
-    forms::Label *Label3;
-    forms::Label *Label4;
-    forms::Label *Label5;
-    forms::Label *Label6;
-    forms::Label *Label7;
-    forms::Label *Label8;
-    forms::Label *Label9;
-    forms::Label *Label10;
-    forms::Label *Label11;
-    forms::Picture *Image1;
+    // A control, of the widget class of its kind.
+    //   widget<ui::Control::Text1>() -> TextBox *
+    template <ui::Control c> WidgetOf<c> *widget() const
+    {
+        // Made as that class from the same description: see the constructor.
+        return static_cast<WidgetOf<c> *>(m_controls[ui::indexOf(c)]);
+    }
+    QWidget *control(ui::Control c) const { return m_controls[ui::indexOf(c)]; }
 
 private:
+    // Sets the captions, shows the message, ends the program: what a handler
+    // of the form asked for.
+    void carryOut(const ui::Response &response);
+
+    ui::Form1 m_form;
+    std::array<QWidget *, ui::controls.size()> m_controls{};
     MessagePresenter m_present;
-    std::string m_separator;
 };
 
-} // namespace velmora::ui
+} // namespace velmora::qt

@@ -1,19 +1,41 @@
+// Velmora on Linux: creates Form1, raises its Load, shows it at normal size
+// where the windowing system places it, and runs the event loop until Exit or
+// the closing of the window. The command line is not read.
+
 #include "artwork.h"
 #include "form1.h"
-#include "forms_runtime.h"
+
+#include "velmora/version.h"
+
+#include <QApplication>
+
+#include <cstdio>
 
 int main(int, char **)
 {
-    const velmora::forms::ProjectRecord project{
-        .startupObject = QStringLiteral("Form1"),
-        .projectName = QStringLiteral("Project1"),
-        .executableName = QStringLiteral("Velmora"),
-        .desktopEntry = QStringLiteral("org.velmora.Velmora"),
-        .applicationName = QStringLiteral("Velmora"),
-        .version = QStringLiteral("1.00"),
-        .organisation = QStringLiteral("Velmora"),
-        .icon = velmora::forms::applicationIcon,
-        .singleThreaded = true,
-    };
-    return velmora::forms::Start(project, [] { return std::make_unique<velmora::ui::Form1>(); });
+    // With no display to open, Qt would abort with a screenful of plugin
+    // errors; one line says what is missing instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("Velmora needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        return 1;
+    }
+
+    // The toolkit sees only the program's own name: arguments such as
+    // -geometry or -style never reach it.
+    char name[] = "Velmora";
+    int argc = 1;
+    char *argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QString::fromUtf8(velmora::versionText.data(),
+                                                          static_cast<qsizetype>(velmora::versionText.size())));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
+    QApplication::setWindowIcon(velmora::qt::applicationIcon());
+
+    velmora::qt::Form1 form;
+    form.Form_Load();
+    form.showNormal();
+    return QApplication::exec();
 }

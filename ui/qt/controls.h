@@ -1,7 +1,7 @@
 #pragma once
 
-// The forms layer: controls placed in twips, with the settings of their kind,
-// over Qt Widgets.
+// The four kinds of control of the window over Qt Widgets, each with the
+// settings of its kind, placed in twips.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/form1_layout.h"
+#include "ui/form1.h"
 
 #include <string>
 
-namespace velmora::forms {
+namespace velmora::qt {
 
 using ui::TwipRect;
 
@@ -23,7 +23,7 @@ using ui::TwipRect;
 //   96 dpi, scale 1:    15 twips a pixel, 15 twips a device pixel
 //   120 dpi, scale 1.25: 15 twips a logical pixel, 12 twips a device pixel
 //   120 dpi, no scaling: 12 twips a pixel
-QRect twipsToPixels(const TwipRect &rect, double logicalDpi);
+QRect twipsToQRect(const TwipRect &rect, double logicalDpi);
 
 // The face every caption uses: the first of the window's caption faces that is
 // installed with Cyrillic letters, else the first sans-serif face with
@@ -77,11 +77,25 @@ private:
     QPixmap m_scaled;
 };
 
-// The services the window's code calls. Read text gives the part of the box's
-// text that the numeric-prefix conversion can read (the leading run of blanks,
-// signs, digits, points and exponent letters), so that its cost follows the
-// number, not the length of whatever was pasted after it.
+// The part of the box's text that the numeric-prefix conversion can read
+// (ui::numberRun), so that its cost follows the number, not the length of
+// whatever was pasted after it.
 std::string readText(const TextBox &box);
-void setCaption(Label &label, const std::string &caption);
 
-} // namespace velmora::forms
+// The widget class of each kind of control.
+template <ui::ControlKind> struct WidgetKind;
+template <> struct WidgetKind<ui::ControlKind::commandButton> {
+    using type = CommandButton;
+};
+template <> struct WidgetKind<ui::ControlKind::textBox> {
+    using type = TextBox;
+};
+template <> struct WidgetKind<ui::ControlKind::label> {
+    using type = Label;
+};
+template <> struct WidgetKind<ui::ControlKind::picture> {
+    using type = Picture;
+};
+template <ui::Control c> using WidgetOf = typename WidgetKind<ui::describe(c).kind>::type;
+
+} // namespace velmora::qt

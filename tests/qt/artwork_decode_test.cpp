@@ -11,7 +11,7 @@ namespace {
 
 TEST(Artwork, TheChartDecodesToTheSamePixelsAsQtsGifReader)
 {
-    const QImage chart = velmora::forms::decodeChart();
+    const QImage chart = velmora::qt::decodeChart();
     ASSERT_EQ(chart.size(), QSize(675, 555));
     EXPECT_EQ(chart.format(), QImage::Format_Indexed8);
     EXPECT_EQ(chart.colorCount(), 8);
@@ -27,7 +27,7 @@ TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
     const QByteArray ico = file.readAll();
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
-        const QImage ours = velmora::forms::decodeIconImage(ico, index);
+        const QImage ours = velmora::qt::decodeIconImage(ico, index);
         const QImage judge = QImage::fromData(ico, "ICO"); // the first image
         ASSERT_FALSE(ours.isNull());
         if (index == 0) {
@@ -38,9 +38,9 @@ TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
         EXPECT_EQ(qAlpha(ours.pixel(0, ours.height() - 1)), 0);
         EXPECT_EQ(qAlpha(ours.pixel(ours.width() / 2, ours.height() / 2)), 255);
     }
-    EXPECT_TRUE(velmora::forms::decodeIconImage(ico, 3).isNull());
-    EXPECT_TRUE(velmora::forms::decodeIconImage(ico.left(60), 0).isNull()) << "truncated file";
-    EXPECT_TRUE(velmora::forms::decodeIconImage(QByteArray(), 0).isNull());
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 3).isNull());
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico.left(60), 0).isNull()) << "truncated file";
+    EXPECT_TRUE(velmora::qt::decodeIconImage(QByteArray(), 0).isNull());
 }
 
 } // namespace

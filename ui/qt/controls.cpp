@@ -1,4 +1,4 @@
-#include "forms_controls.h"
+#include "controls.h"
 
 #include "ui/resample.h"
 
@@ -10,9 +10,9 @@
 #include <limits>
 #include <vector>
 
-namespace velmora::forms {
+namespace velmora::qt {
 
-QRect twipsToPixels(const TwipRect &rect, double logicalDpi)
+QRect twipsToQRect(const TwipRect &rect, double logicalDpi)
 {
     const ui::PixelRect pixels = ui::twipsToPixels(rect, logicalDpi);
     return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
@@ -159,9 +159,4 @@ std::string readText(const TextBox &box)
                                              static_cast<std::size_t>(text.size())));
 }
 
-void setCaption(Label &label, const std::string &caption)
-{
-    label.setText(QString::fromStdString(caption));
-}
-
-} // namespace velmora::forms
+} // namespace velmora::qt
