@@ -5,11 +5,11 @@
 // what its controls, its chart and its fonts cost.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/text.h"
 
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -23,16 +23,6 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::wstring title()
-{
-    const std::string_view utf8 = velmora::ui::formTitle;
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
 }
 
 } // namespace
@@ -58,7 +48,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
 
-    HWND window = CreateWindowExW(0, windowClass, title().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+    const std::wstring title = velmora::win32::widen(velmora::ui::formTitle);
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                   instance, nullptr);
     if (window == nullptr) {

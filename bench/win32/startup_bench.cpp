@@ -31,6 +31,7 @@
 // missed goal only says so.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/text.h"
 
 #include <windows.h>
 
@@ -51,15 +52,6 @@ constexpr DWORD idleTimeoutMs = 30000;
 constexpr DWORD idlingMs = 1000;
 constexpr DWORD exitTimeoutMs = 10000;
 constexpr DWORD settleMs = 250;
-
-std::wstring widen(std::string_view utf8)
-{
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
 
 double milliseconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to)
 {
@@ -240,7 +232,7 @@ int wmain(int argc, wchar_t **argv)
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     const velmora::ui::PixelRect client = velmora::ui::twipsToPixels(velmora::ui::clientArea, dpi);
-    const std::wstring title = widen(velmora::ui::formTitle);
+    const std::wstring title = velmora::win32::widen(velmora::ui::formTitle);
 
     Program programs[2] = {{"Velmora", argv[1], {}, {}, {}, {}}, {"bare window", argv[2], {}, {}, {}, {}}};
     std::printf("startup_bench: %d runs of each at %d dpi, client area %d x %d\n", runs, dpi, client.width,

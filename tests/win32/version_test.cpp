@@ -7,6 +7,8 @@
 // Prints "ok: ..." or "FAIL: ..." for each check and "N passed, N failed";
 // exits 1 when a check failed.
 
+#include "ui/win32/text.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -37,18 +39,7 @@ __attribute__((format(gnu_printf, 2, 3))) void check(bool ok, const char *format
     (ok ? passed : failed) += 1;
 }
 
-std::string utf8(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
-}
+using velmora::win32::narrow;
 
 // One node of the version record's tree as stored: its key and where its
 // children lie. Every node starts on a 32-bit boundary.
@@ -164,11 +155,11 @@ void checkVersionRecord(const wchar_t *path)
     const std::vector<std::wstring> tables = stringTables(data);
     std::string names;
     for (const auto &name : tables) {
-        names += (names.empty() ? "" : ", ") + utf8(name);
+        names += (names.empty() ? "" : ", ") + narrow(name);
     }
     check(tables.size() == 1 &&
               CompareStringOrdinal(tables[0].c_str(), -1, table.c_str(), -1, TRUE) == CSTR_EQUAL,
-          "string tables: %s (want %s alone)", names.empty() ? "none" : names.c_str(), utf8(table).c_str());
+          "string tables: %s (want %s alone)", names.empty() ? "none" : names.c_str(), narrow(table).c_str());
 
     struct ExpectedString {
         const wchar_t *name;
@@ -184,17 +175,17 @@ void checkVersionRecord(const wchar_t *path)
     }};
     for (const auto &expected : strings) {
         const std::wstring query = L"\\StringFileInfo\\" + table + L"\\" + expected.name;
-        const std::string name = utf8(expected.name);
+        const std::string name = narrow(expected.name);
         if (!VerQueryValueW(data.data(), query.c_str(), &value, &length) || length == 0) {
-            check(false, "%s missing from string table %s", name.c_str(), utf8(table).c_str());
+            check(false, "%s missing from string table %s", name.c_str(), narrow(table).c_str());
             continue;
         }
         const std::wstring actual = static_cast<const wchar_t *>(value);
         if (expected.value != nullptr) {
-            check(actual == expected.value, "%s \"%s\" (want \"%s\")", name.c_str(), utf8(actual).c_str(),
-                  utf8(expected.value).c_str());
+            check(actual == expected.value, "%s \"%s\" (want \"%s\")", name.c_str(), narrow(actual).c_str(),
+                  narrow(expected.value).c_str());
         } else {
-            check(!actual.empty(), "%s \"%s\" (want some text)", name.c_str(), utf8(actual).c_str());
+            check(!actual.empty(), "%s \"%s\" (want some text)", name.c_str(), narrow(actual).c_str());
         }
     }
 }
@@ -253,7 +244,7 @@ void checkIcon(HMODULE module)
     const std::size_t images =
         group.size() < sizeof header ? 0 : (group.size() - sizeof header) / sizeof(GroupIconEntry);
     check(header.type == 1 && header.count == 3 && images >= 3, "first icon group %s: %u image(s) (want 3)",
-          utf8(first).c_str(), header.count);
+          narrow(first).c_str(), header.count);
 
     struct ExpectedImage {
         int size;
