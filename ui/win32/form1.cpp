@@ -2,8 +2,6 @@
 
 #include "text.h"
 
-#include "calc/stage.h"
-
 #include <algorithm>
 #include <climits>
 #include <cwchar>
@@ -129,11 +127,6 @@ std::string readText(HWND box)
     return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))));
 }
 
-void setCaption(HWND label, const std::string &caption)
-{
-    SetWindowTextW(label, widen(caption).c_str());
-}
-
 // Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
 // top-left corner; takes no clicks and never the focus.
 LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -219,9 +212,8 @@ Form1 *Form1::create(HINSTANCE instance)
     if (!registered) {
         return nullptr;
     }
-    auto *form = new Form1();
+    auto *form = new Form1(decimalSeparator());
     form->m_instance = instance;
-    form->m_separator = decimalSeparator();
     form->m_chart = decodeChart(instance);
 
     const std::wstring title = widen(ui::formTitle);
@@ -237,7 +229,7 @@ Form1 *Form1::create(HINSTANCE instance)
     // Created by tab position: the dialog manager tabs in this order, and each
     // caption comes just before the control it names, which is how screen
     // readers find a box's name.
-    std::vector<std::size_t> order(ui::controls.size());
+    std::array<std::size_t, ui::controls.size()> order{};
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
@@ -251,36 +243,38 @@ Form1 *Form1::create(HINSTANCE instance)
         const Kind kind = kindOf(spec.kind);
         form->m_controls[i] = CreateWindowExW(
             kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0,
-            0, 0, 0, form->m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstControlId + i)),
+            0, 0, 0, form->m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec.id))),
             instance, nullptr);
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
         }
     }
     form->layout(dpiOf(form->m_window));
-    form->m_lastFocus = form->control(ui::focusOrder().front()->name);
+    form->m_lastFocus = form->control(ui::focusOrder.front());
     return form;
-}
-
-HWND Form1::control(std::string_view name) const
-{
-    // The windows stand in the description's order.
-    return m_controls[static_cast<std::size_t>(&ui::control(name) - ui::controls.data())];
 }
 
 void Form1::layout(UINT dpi)
 {
     m_dpi = dpi;
-    m_largeFont.reset(captionFont(12, dpi));
-    m_smallFont.reset(captionFont(9.75, dpi));
+    // The new fonts are in the controls before the old ones are freed.
+    std::vector<Font> fonts;
+    const auto fontOf = [&](double points) {
+        for (const Font &font : fonts) {
+            if (font.points == points) {
+                return font.handle.get();
+            }
+        }
+        fonts.push_back({points, GdiHandle<HFONT>(captionFont(points, dpi))});
+        return fonts.back().handle.get();
+    };
 
     for (std::size_t i = 0; i < ui::controls.size(); ++i) {
         const ui::ControlDescription &spec = ui::controls[i];
         const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         SetWindowPos(m_controls[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (spec.points > 0) {
-            HFONT font = spec.points >= 12 ? m_largeFont.get() : m_smallFont.get();
-            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(spec.points)), TRUE);
         }
         if (spec.kind == ui::ControlKind::picture) {
             // Scaled once for this size, drawn as it is on every paint.
@@ -289,6 +283,7 @@ void Form1::layout(UINT dpi)
             InvalidateRect(m_controls[i], nullptr, FALSE);
         }
     }
+    m_fonts = std::move(fonts);
 
     const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, dpi);
     const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpi);
@@ -303,32 +298,36 @@ void Form1::show()
     SetFocus(m_lastFocus);
 }
 
-void Form1::Command1_Click()
+void Form1::clicked(ui::Control button)
 {
-    const auto result = calc::calculateStage(readText(control(ui::iamBox)), readText(control(ui::ua0Box)),
-                                             readText(control(ui::uaminBox)), m_separator);
-    if (result.raa) {
-        setCaption(control(ui::raaLabel), *result.raa);
+    switch (button) {
+    case ui::calculateButton: {
+        const std::string iam = readText(control(ui::iamBox));
+        const std::string ua0 = readText(control(ui::ua0Box));
+        const std::string uamin = readText(control(ui::uaminBox));
+        carryOut(m_form.Command1_Click({iam, ua0, uamin}));
+        break;
     }
-    if (result.pout) {
-        setCaption(control(ui::poutLabel), *result.pout);
-    }
-    if (result.pa) {
-        setCaption(control(ui::paLabel), *result.pa);
-    }
-    if (result.failure) {
-        MessageBoxW(m_window, widen(ui::failureMessage(*result.failure)).c_str(),
-                    widen(ui::formTitle).c_str(), MB_OK | MB_ICONWARNING);
+    case ui::exitButton:
+        carryOut(m_form.Command2_Click());
+        break;
+    default:
+        break;
     }
 }
 
-void Form1::Command2_Click()
+void Form1::carryOut(const ui::Response &response)
 {
-    DestroyWindow(m_window);
-}
-
-void Form1::Form_Load()
-{
+    for (const ui::Caption &caption : response.captions) {
+        SetWindowTextW(control(caption.label), widen(caption.text).c_str());
+    }
+    if (!response.message.empty()) {
+        MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::formTitle).c_str(),
+                    MB_OK | MB_ICONWARNING);
+    }
+    if (response.end) {
+        DestroyWindow(m_window);
+    }
 }
 
 LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -341,31 +340,34 @@ LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (form == nullptr || form->m_window == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return form->handle(message, wParam, lParam);
+    // No exception may cross into the system's code that called us. Nothing
+    // here throws but a failed allocation, and then the event is dropped.
+    try {
+        return form->handle(message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
 }
 
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        // Enter and Esc in a box arrive as IDOK and IDCANCEL: neither button
-        // is the default or the cancel button, so they do nothing.
+        // Enter and Esc in a box arrive as IDOK and IDCANCEL, which are no
+        // control's: neither button is the default or the cancel button.
         if (HIWORD(wParam) == BN_CLICKED) {
-            const auto from = reinterpret_cast<HWND>(lParam);
-            if (from != nullptr && from == control(ui::calculateButton)) {
-                Command1_Click();
-            } else if (from != nullptr && from == control(ui::exitButton)) {
-                Command2_Click();
+            if (const auto from = controlOfId(LOWORD(wParam))) {
+                clicked(*from);
             }
         }
         return 0;
     case DM_GETDEFID: {
         // Enter on a focused button clicks it; elsewhere there is no default.
         HWND focus = GetFocus();
-        for (const std::string_view name : {ui::calculateButton, ui::exitButton}) {
-            if (focus != nullptr && focus == control(name)) {
-                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
-            }
+        const auto focused = focus != nullptr && IsChild(m_window, focus) ? controlOfId(GetDlgCtrlID(focus))
+                                                                           : std::nullopt;
+        if (focused && ui::describe(*focused).kind == ui::ControlKind::commandButton) {
+            return MAKELRESULT(controlId(*focused), DC_HASDEFID);
         }
         return 0;
     }

@@ -2,11 +2,13 @@
 
 // The window Form1 over the Win32 API: the controls of the toolkit-free
 // description as windows of the system classes, placed in pixels at the
-// window's dpi, and the program's handlers.
+// window's dpi, and bound to the form's handlers, whose answers it carries
+// out.
 
 #include "chart.h"
 #include "gdi_handle.h"
 
+#include "ui/form1.h"
 #include "ui/form1_layout.h"
 
 #include <windows.h>
@@ -14,11 +16,26 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora::win32 {
 
 // Each control's window has the ID 100 + its place in ui::controls.
 inline constexpr int firstControlId = 100;
+
+constexpr int controlId(ui::Control c)
+{
+    return firstControlId + static_cast<int>(ui::indexOf(c));
+}
+
+// The control whose window has that ID, if any.
+constexpr std::optional<ui::Control> controlOfId(int id)
+{
+    if (id < firstControlId || id >= firstControlId + static_cast<int>(ui::controls.size())) {
+        return std::nullopt;
+    }
+    return ui::controls[static_cast<std::size_t>(id - firstControlId)].id;
+}
 
 class Form1 {
 public:
@@ -31,30 +48,37 @@ public:
     // Shows the window at normal size with the caret in Text1.
     void show();
 
-    // The handlers, in the order they are declared in the project.
-    void Command1_Click(); // Calculate
-    void Command2_Click(); // Exit
-    void Form_Load();
+    void Form_Load() { m_form.Form_Load(); }
 
 private:
-    Form1() = default;
+    explicit Form1(std::string decimalSeparator) : m_form(std::move(decimalSeparator)) {}
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND control(std::string_view name) const;
+    HWND control(ui::Control c) const { return m_controls[ui::indexOf(c)]; }
+    // Runs the handler of a click on `button`, if it has one.
+    void clicked(ui::Control button);
+    // Sets the captions, shows the message, ends the program: what a handler
+    // of the form asked for.
+    void carryOut(const ui::Response &response);
     // Places every control, remakes the fonts and rescales the chart for dpi.
     void layout(UINT dpi);
 
+    // One font for each caption size of the description.
+    struct Font {
+        double points = 0;
+        GdiHandle<HFONT> handle;
+    };
+
+    ui::Form1 m_form;
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
     std::array<HWND, ui::controls.size()> m_controls{};
-    GdiHandle<HFONT> m_largeFont; // 12 pt
-    GdiHandle<HFONT> m_smallFont; // 9.75 pt
+    std::vector<Font> m_fonts;
     std::optional<Chart> m_chart;
     GdiHandle<HBITMAP> m_drawnChart;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;
-    std::string m_separator;
 };
 
 } // namespace velmora::win32

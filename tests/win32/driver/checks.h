@@ -1,0 +1,61 @@
+#pragma once
+
+// The checks, each a group of check lines about one side of the window. They
+// judge against stated expectations (tests/expected_layout.h and their own
+// tables), never against the program's own rules.
+
+#include "copy.h"
+#include "pixels.h"
+
+#include "ui/form1_layout.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace velmora::driver {
+
+// The dpis the expected table has.
+bool expectedAt(int dpi);
+// The control's expected pixel rectangle at 96 or 120 dpi.
+ui::PixelRect expectedPlace(std::string_view name, int dpi);
+
+// layout_checks.cpp: the window, its controls, their order.
+void checkWindow(const Copy &copy, const Options &options);
+void checkControls(const Copy &copy, const Options &options);
+
+// caption_checks.cpp: the captions' font, drawn and measured.
+LOGFONTW expectedFont(const ui::ControlDescription &c, int dpi);
+// Whether a text fits its control in the expected font; `detail` says by how much.
+bool fits(const ui::ControlDescription &c, HWND w, const std::wstring &text, int dpi, std::string &detail);
+// Whether the control shows `text` as this process draws it in the expected font.
+void checkCaptionDrawn(const Copy &copy, const ui::ControlDescription &c, const std::wstring &text, int dpi,
+                       const std::string &what);
+void checkFonts(const Copy &copy, const Options &options);
+
+// picture_checks.cpp: the chart's pixels.
+void checkPicture(const Copy &copy, const Options &options);
+
+// input_checks.cpp: Calculate, the focus, the keys, the messages.
+struct Row {
+    const wchar_t *iam, *ua0, *uamin;
+    enum { mouse, space, enter } press;
+    const wchar_t *raa, *pout, *pa;
+};
+const Row &firstRow();
+// The text with the user's decimal separator for ".".
+std::wstring localized(std::wstring text, const Options &options);
+// "Text1", or what else has the focus.
+std::wstring nameOf(HWND w);
+void checkCalculate(const Copy &copy, const Options &options);
+void checkFocus(const Copy &copy);
+void checkEnterAndEsc(const Copy &copy);
+void checkFailures(const Copy &copy, const Options &options);
+
+// exit_checks.cpp: a second copy, and the ways out.
+void checkTwoCopies(const Copy &first, const Options &options);
+void checkExit(Copy &copy);
+void checkClosing(const Options &options);
+
+} // namespace velmora::driver

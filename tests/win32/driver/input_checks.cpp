@@ -1,0 +1,275 @@
+#include "checks.h"
+
+#include "report.h"
+
+#include "peer.h"
+
+#include "tests/expected_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velmora::driver {
+
+using ui::ControlDescription;
+
+namespace {
+
+// Worked out by hand from the stage's formulas and the rounding rule.
+const Row table[] = {
+    {L"300", L"400", L"60", Row::mouse, L"4533.3", L"43.3", L"14.3"},
+    {L"200", L"300", L"120", Row::space, L"3600", L"15.3", L"10.1"},
+    {L"100", L"1000", L"363", Row::mouse, L"25480", L"27.1", L"15.9"},
+    {L"100", L"200", L"250", Row::enter, L"-2000", L"-2.1", L"7.6"},
+    {L"3", L"1000", L"0", Row::mouse, L"1333333", L"1.3", L"0.3"},
+};
+
+// What the two messages say, word for word.
+constexpr const wchar_t *iamIsZero = L"Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
+                                     L"Введите в поле «Iam (mA)» число, отличное от нуля.";
+constexpr const wchar_t *ua0IsZero = L"Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
+                                     L"Введите в поле «Ua0 (V)» число, отличное от нуля.";
+
+// Clicks Calculate, or tabs to it from the last box and presses Space or Enter.
+void pressCalculate(const Copy &copy, decltype(Row::press) how)
+{
+    HWND button = copy.control(ui::calculateButton);
+    if (how == Row::mouse) {
+        clickCentre(button);
+        return;
+    }
+    press(VK_TAB);
+    waitFor([&] { return copy.focus() == button; });
+    press(how == Row::space ? VK_SPACE : VK_RETURN);
+}
+
+// Whether the icon shown on screen at `place` is the system's icon of that
+// resource: the pixels the icon covers (those that come out the same on black
+// and on white) nearly the same on screen.
+bool showsIcon(const RECT &place, LPCWSTR resource, std::string &detail)
+{
+    const SIZE size{place.right - place.left, place.bottom - place.top};
+    const Image shown = captureScreen(place);
+    HICON icon = LoadIconW(nullptr, resource);
+    const auto on = [&](int stock) {
+        return drawnHere(size, [&](HDC dc) {
+            RECT r{0, 0, size.cx, size.cy};
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(stock)));
+            DrawIconEx(dc, 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+        });
+    };
+    const Image black = on(BLACK_BRUSH), white = on(WHITE_BRUSH);
+    std::size_t covered = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i + 2 < black.rgb.size(); i += 3) {
+        if (std::equal(&black.rgb[i], &black.rgb[i] + 3, &white.rgb[i])) {
+            ++covered;
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(int(black.rgb[i + c]) - int(shown.rgb[i + c]));
+            }
+        }
+    }
+    const double mean = covered ? sum / (covered * 3.0 * 255.0) : 1.0;
+    detail = format("%ldx%ld, %u pixels of the icon, mean difference %.1f%%", size.cx, size.cy,
+                    static_cast<unsigned>(covered), mean * 100);
+    return covered > std::size_t(size.cx * size.cy / 4) && mean < 0.1;
+}
+
+// Calculate with these inputs, expecting the failure's message over the
+// window and the results `after` behind it; the message closed by a click on
+// its OK button.
+void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const wchar_t *uamin,
+                  const wchar_t *message, const std::vector<std::wstring> &after)
+{
+    const std::string inputs = narrow(std::wstring(iam) + L", " + ua0 + L", " + uamin);
+    const bool typed = copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) &&
+                       copy.typeInto(ui::uaminBox, uamin);
+    if (typed) {
+        clickCentre(copy.control(ui::calculateButton));
+    }
+    HWND box = nullptr;
+    waitFor([&] {
+        const auto boxes = copy.messageBoxes();
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr;
+    });
+    if (!check(box != nullptr, inputs + ": a message box over the window")) {
+        return;
+    }
+    const std::wstring shown = textOr(GetDlgItem(box, 0xFFFF));
+    check(shown == message, inputs + ": the message reads " + inQuotes(shown) +
+                                (shown == message ? "" : ", expected " + inQuotes(message)));
+    const std::wstring caption = textOr(box);
+    HWND ok = GetDlgItem(box, IDOK);
+    std::wstring buttons;
+    for (HWND w = GetWindow(box, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (className(w) == L"Button" && IsWindowVisible(w)) {
+            buttons += (buttons.empty() ? L"" : L", ") + textOr(w);
+        }
+    }
+    // The icon of a message box is the one static control that is not its text.
+    RECT iconPlace{};
+    for (HWND w = GetWindow(box, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (className(w) == L"Static" && (GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            GetClientRect(w, &iconPlace);
+            MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT *>(&iconPlace), 2);
+        }
+    }
+    std::string iconDetail;
+    const bool warning = !IsRectEmpty(&iconPlace) &&
+                         showsIcon(iconPlace, MAKEINTRESOURCEW(32515) /* IDI_WARNING */, iconDetail);
+    check(caption == widen(ui::formTitle) && ok != nullptr && buttons.find(L',') == std::wstring::npos &&
+              warning,
+          inputs + ": titled " + inQuotes(caption) + ", buttons " + inQuotes(buttons) + ", " +
+              (warning ? "the warning icon (" : "NOT the warning icon (") + iconDetail + ")");
+    check(copy.results() == after, inputs + ": the results read " + narrow(results(copy.results())) +
+                                       ", expected " + narrow(results(after)));
+    if (ok != nullptr) {
+        clickCentre(ok);
+    }
+    const bool closed = waitFor([&] { return copy.messageBoxes().empty(); });
+    check(closed && !copy.exited(), inputs + ": OK closes the message, the program goes on");
+    if (!closed) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        waitFor([&] { return copy.messageBoxes().empty(); });
+    }
+}
+
+} // namespace
+
+const Row &firstRow()
+{
+    return table[0];
+}
+
+std::wstring localized(std::wstring text, const Options &options)
+{
+    for (std::size_t at = 0; (at = text.find(L'.', at)) != std::wstring::npos; at += options.decimal.size()) {
+        text.replace(at, 1, options.decimal);
+    }
+    return text;
+}
+
+void checkCalculate(const Copy &copy, const Options &options)
+{
+    for (const Row &row : table) {
+        const std::vector<std::wstring> expected{localized(row.raa, options), localized(row.pout, options),
+                                                 localized(row.pa, options)};
+        const bool typed = copy.typeInto(ui::iamBox, row.iam) && copy.typeInto(ui::ua0Box, row.ua0) &&
+                           copy.typeInto(ui::uaminBox, row.uamin);
+        if (typed) {
+            pressCalculate(copy, row.press);
+        }
+        waitFor([&] { return copy.results() == expected; });
+        const char *how = row.press == Row::mouse ? "a click" : row.press == Row::space ? "Space" : "Enter";
+        check(typed && copy.results() == expected,
+              narrow(std::wstring(row.iam) + L", " + row.ua0 + L", " + row.uamin) + " by " + how + " gives " +
+                  narrow(results(expected)) +
+                  (typed ? " (read " + narrow(results(copy.results())) + ")" : " (typing failed)"));
+
+        std::string detail, all;
+        bool allFit = true;
+        for (const ui::Control name : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+            allFit &= fits(ui::describe(name), copy.control(name), copy.text(name), options.dpi, detail);
+            all += (all.empty() ? "" : ", ") + detail;
+        }
+        check(allFit, "its results fit their labels: " + all);
+    }
+    // The longest result of the table and a typed number, drawn as the
+    // description's font draws them (the focus is on the button now, no caret
+    // in the box).
+    for (const ui::Control name : {ui::raaLabel, ui::ua0Box}) {
+        const ControlDescription &c = ui::describe(name);
+        checkCaptionDrawn(copy, c, copy.text(name), options.dpi,
+                          std::string(c.name) + " shows " + inQuotes(copy.text(name)) +
+                              format(" in bold %.2f pt", c.points));
+    }
+}
+
+std::wstring nameOf(HWND w)
+{
+    const int id = GetDlgCtrlID(w);
+    if (w != nullptr && id >= 100 && id < 100 + int(ui::controls.size())) {
+        return widen(ui::controls[std::size_t(id - 100)].name);
+    }
+    return w == nullptr ? L"nothing" : L"#" + std::to_wstring(id) + L" " + className(w);
+}
+
+void checkFocus(const Copy &copy)
+{
+    std::vector<ui::Control> order;
+    for (const std::string_view name : expected::tabOrder) {
+        order.push_back(controlNamed(name));
+    }
+    copy.toFront();
+    clickCentre(copy.control(order.front()));
+    waitFor([&] { return copy.focus() == copy.control(order.front()); });
+    for (bool back : {false, true}) {
+        std::wstring walked = nameOf(copy.focus());
+        bool ok = copy.focus() == copy.control(order.front());
+        for (std::size_t step = 1; step <= order.size(); ++step) {
+            const std::size_t next = back ? (order.size() - step) % order.size() : step % order.size();
+            HWND expected = copy.control(order[next]);
+            if (back) {
+                press(VK_TAB, {VK_SHIFT});
+            } else {
+                press(VK_TAB);
+            }
+            ok &= waitFor([&] { return copy.focus() == expected; });
+            walked += L" " + nameOf(copy.focus());
+        }
+        check(ok, std::string(back ? "Shift+Tab goes back round: " : "Tab goes round: ") + narrow(walked));
+    }
+}
+
+// Enter and Esc in each box; a letter typed after them shows they were read
+// before the check looks.
+void checkEnterAndEsc(const Copy &copy)
+{
+    const auto before = copy.results();
+    bool typed = copy.typeInto(ui::iamBox, L"999");
+    for (const ui::Control box : {ui::iamBox, ui::ua0Box, ui::uaminBox}) {
+        HWND edit = copy.control(box);
+        const std::wstring text = textOr(edit);
+        clickCentre(edit);
+        typed &= waitFor([&] { return copy.focus() == edit; });
+        press(VK_END);
+        press(VK_RETURN);
+        press(VK_ESCAPE);
+        typeText(L"7");
+        typed &= waitFor([&] { return copy.exited() || textOf(edit) == text + L"7"; });
+        press(VK_BACK);
+        typed &= waitFor([&] { return copy.exited() || textOf(edit) == text; });
+    }
+    check(typed && !copy.exited() && IsWindowVisible(copy.window()) && copy.messageBoxes().empty() &&
+              copy.results() == before,
+          "Enter and Esc in the boxes compute nothing and close nothing: results " +
+              narrow(results(copy.results())) + ", before " + narrow(results(before)));
+}
+
+void checkFailures(const Copy &copy, const Options &options)
+{
+    // Start from a known state: the first row of the table.
+    const std::vector<std::wstring> first{localized(L"4533.3", options), localized(L"43.3", options),
+                                          localized(L"14.3", options)};
+    copy.typeInto(ui::iamBox, L"300");
+    copy.typeInto(ui::ua0Box, L"400");
+    copy.typeInto(ui::uaminBox, L"60");
+    clickCentre(copy.control(ui::calculateButton));
+    waitFor([&] { return copy.results() == first; });
+
+    // Iam = 0 stops before any caption is set.
+    checkFailure(copy, L"0", L"400", L"60", iamIsZero, first);
+    // Ua0 = 0: Raa and Pout come first, then the division by Ua0 stops it; Pa keeps what it showed.
+    checkFailure(copy, L"100", L"0", L"50", ua0IsZero,
+                 {L"-2000", localized(L"-2.1", options), first[2]});
+
+    copy.typeInto(ui::iamBox, L"300");
+    copy.typeInto(ui::ua0Box, L"400");
+    copy.typeInto(ui::uaminBox, L"60");
+    clickCentre(copy.control(ui::calculateButton));
+    const bool again = waitFor([&] { return copy.results() == first; });
+    check(again, "after the messages Calculate works again: " + narrow(results(copy.results())));
+}
+
+} // namespace velmora::driver

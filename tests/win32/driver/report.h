@@ -1,0 +1,41 @@
+#pragma once
+
+// How the driver reports: one "ok: ..." or "FAIL: ..." line per check, the
+// texts it quotes, and waiting with a timeout instead of a bare sleep.
+
+#include "ui/form1_layout.h"
+#include "ui/win32/text.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmora::driver {
+
+using win32::narrow;
+using win32::widen;
+
+inline constexpr DWORD startTimeoutMs = 30000;
+inline constexpr DWORD waitTimeoutMs = 10000;
+
+// What every check line carries in brackets: "96 dpi", "ru_RU".
+extern std::string label;
+extern int passed;
+extern int failed;
+
+// Counts and prints one check; whether it held.
+bool check(bool ok, const std::string &what);
+
+// A string for a check line: quoted, newlines shown as \n.
+std::string inQuotes(std::wstring_view text);
+
+std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+std::string rectText(const ui::PixelRect &r);
+
+// Polls until the condition holds or the time is up; whether it held.
+bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs = waitTimeoutMs);
+
+} // namespace velmora::driver
