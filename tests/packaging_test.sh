@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a user installs: cmake --install into a fresh prefix, the desktop entry
 # and metainfo validated, the .deb's files and dependencies, and the Windows
-# version record compiled and read back.
+# version record compiled and read back; the version everywhere project()'s,
+# as the build wrote it into velmora/version.h.
 #   packaging_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -20,6 +21,16 @@ need() {
         return 1
     fi
 }
+
+# The version: "1.00" to users, 1, 0, 0, 0 in the version record.
+header=$build_dir/generated/include/velmora/version.h
+part() { sed -n "s/^inline constexpr int version$1 = \([0-9]*\);$/\1/p" "$header"; }
+version=$(sed -n 's/^inline constexpr std::string_view versionText = "\(.*\)";$/\1/p' "$header")
+quad="$(part Major), $(part Minor), $(part Patch), 0"
+if ! [[ $version =~ ^[0-9]+\.[0-9][0-9]$ && $quad =~ ^[0-9]+,\ [0-9],\ [0-9],\ 0$ ]]; then
+    echo "FAIL: no version in $header (\"$version\", $quad)"
+    exit 1
+fi
 
 # cmake --install, at any prefix.
 prefix=$work/prefix
@@ -48,8 +59,8 @@ if need appstreamcli "metainfo check"; then
     appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >"$work/as.log" 2>&1 &&
         ok "metainfo valid" || { fail "metainfo"; cat "$work/as.log"; }
 fi
-grep -q '<release version="1.00"' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
-    ok "release 1.00" || fail "release 1.00 missing"
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
+    ok "release $version" || fail "release $version missing"
 grep -q 'xml:lang="ru"' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
     ok "Russian description" || fail "Russian description missing"
 
@@ -69,20 +80,21 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
         for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
             grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
         done
-        [ "$(dpkg-deb -f "$deb" Version)" = "1.00" ] && ok "deb version 1.00" || fail "deb version"
+        [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] && ok "deb version $version" ||
+            fail "deb version $(dpkg-deb -f "$deb" Version), not $version"
     else
         fail "no .deb was built"
     fi
 fi
 
-# The Windows version record.
+# The Windows version record, as configured for the build.
 if need i686-w64-mingw32-windres "Windows resource check"; then
-    i686-w64-mingw32-windres --preprocessor=cpp -I "$source_dir/assets" -i "$source_dir/packaging/velmora.rc" \
-        -O res -o "$work/velmora.res"
+    i686-w64-mingw32-windres --preprocessor=cpp -I "$source_dir/assets" \
+        -i "$build_dir/generated/packaging/velmora.rc" -O res -o "$work/velmora.res"
     i686-w64-mingw32-windres -i "$work/velmora.res" -O rc -o "$work/decompiled.rc"
     rc=$(tr -s ' \t' ' ' <"$work/decompiled.rc")
-    for line in 'FILEVERSION 1, 0, 0, 0' 'PRODUCTVERSION 1, 0, 0, 0' 'FILEOS 0x4' 'FILETYPE 0x1' \
-        'BLOCK "040904B0"' 'VALUE "FileVersion", "1.00"' 'VALUE "ProductVersion", "1.00"' \
+    for line in "FILEVERSION $quad" "PRODUCTVERSION $quad" 'FILEOS 0x4' 'FILETYPE 0x1' \
+        'BLOCK "040904B0"' "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
         'Has 3 elements'; do

@@ -10,7 +10,7 @@
 #   e.g. bench/win32/startup_bench.sh build/windows-bench 10                  (all cores)
 #        taskset -c 0,1 bench/win32/startup_bench.sh build/windows-bench 10   (two cores)
 #
-# BUILD_DIR is a build of the windows preset with the targets Velmora,
+# BUILD_DIR is a build of the windows-bench preset, with the targets Velmora,
 # bare_window and startup_bench (default build/windows-bench). Under taskset
 # the Xvfb, the wineserver and every Wine process inherit the cores.
 # BENCH_WINEPREFIX (default /tmp/bench2-wine) and BENCH_DISPLAY (default :84)

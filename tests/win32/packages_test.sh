@@ -26,6 +26,11 @@ for tool in cpack makensis wine wineboot wineserver winepath Xvfb xdotool; do
     fi
 done
 
+# The version users see, project()'s as the build wrote it.
+version=$(sed -n 's/^inline constexpr std::string_view versionText = "\(.*\)";$/\1/p' \
+    "$build_dir/generated/include/velmora/version.h")
+[ -n "$version" ] || { fail "no version in $build_dir/generated/include/velmora/version.h"; finish; }
+
 # In the build folder, not /tmp: a prefix takes half a gigabyte.
 work=$(mktemp -d "$build_dir/packages-test.XXXXXX") || exit 1
 export WINEPREFIX=$work/wine WINEDEBUG=-all
@@ -120,7 +125,7 @@ while IFS='|' read -r name expected; do
         fail "Programs and Features: $name is \"$actual\", not \"$expected\""
 done <<EOF
 DisplayName|Velmora
-DisplayVersion|1.00
+DisplayVersion|$version
 Publisher|Velmora
 DisplayIcon|$instdir\\Velmora.exe,0
 InstallLocation|$instdir

@@ -1,6 +1,7 @@
 // Velmora.exe's resources as Windows reads them: the version record that
 // Explorer's Properties and Programs and Features show, the icon Explorer and
-// the taskbar take (the first icon group), and the manifest.
+// the taskbar take (the first icon group), and the manifest. The version
+// wanted is project()'s, from velmora/version.h.
 //
 //   version_test Velmora.exe
 //
@@ -8,6 +9,7 @@
 // exits 1 when a check failed.
 
 #include "ui/win32/text.h"
+#include "velmora/version.h"
 
 #include <windows.h>
 
@@ -40,6 +42,11 @@ __attribute__((format(gnu_printf, 2, 3))) void check(bool ok, const char *format
 }
 
 using velmora::win32::narrow;
+using velmora::win32::widen;
+
+// The version record's and the manifest's four parts: 1.0.0 is 1.0.0.0.
+constexpr std::array<unsigned, 4> versionQuad{velmora::versionMajor, velmora::versionMinor,
+                                              velmora::versionPatch, 0};
 
 // One node of the version record's tree as stored: its key and where its
 // children lie. Every node starts on a 32-bit boundary.
@@ -120,11 +127,11 @@ void checkVersionRecord(const wchar_t *path)
             return std::array<unsigned, 4>{HIWORD(ms), LOWORD(ms), HIWORD(ls), LOWORD(ls)};
         };
         const auto file = quad(info.dwFileVersionMS, info.dwFileVersionLS);
-        check(file == std::array<unsigned, 4>{1, 0, 0, 0}, "file version %u.%u.%u.%u (want 1.0.0.0)", file[0],
-              file[1], file[2], file[3]);
+        check(file == versionQuad, "file version %u.%u.%u.%u (want %u.%u.%u.%u)", file[0], file[1], file[2],
+              file[3], versionQuad[0], versionQuad[1], versionQuad[2], versionQuad[3]);
         const auto product = quad(info.dwProductVersionMS, info.dwProductVersionLS);
-        check(product == std::array<unsigned, 4>{1, 0, 0, 0}, "product version %u.%u.%u.%u (want 1.0.0.0)",
-              product[0], product[1], product[2], product[3]);
+        check(product == versionQuad, "product version %u.%u.%u.%u (want %u.%u.%u.%u)", product[0], product[1],
+              product[2], product[3], versionQuad[0], versionQuad[1], versionQuad[2], versionQuad[3]);
         const DWORD flags = info.dwFileFlags & info.dwFileFlagsMask;
         check(flags == 0,
               "file flags 0x%02lX (want none: not debug, pre-release, patched, private or special)", flags);
@@ -165,9 +172,10 @@ void checkVersionRecord(const wchar_t *path)
         const wchar_t *name;
         const wchar_t *value; // nullptr: any text but an empty one
     };
-    constexpr std::array<ExpectedString, 6> strings{{
-        {L"FileVersion", L"1.00"},
-        {L"ProductVersion", L"1.00"},
+    const std::wstring versionText = widen(velmora::versionText);
+    const std::array<ExpectedString, 6> strings{{
+        {L"FileVersion", versionText.c_str()},
+        {L"ProductVersion", versionText.c_str()},
         {L"InternalName", L"Velmora"},
         {L"OriginalFilename", L"Velmora.exe"},
         {L"CompanyName", nullptr},
@@ -298,6 +306,18 @@ void checkResources(const wchar_t *path)
     const std::string_view manifest = resource(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
     check(manifest.find("<assembly") != std::string_view::npos, "manifest (RT_MANIFEST 1) %s",
           manifest.empty() ? "missing" : "present");
+    // The program's own identity, the manifest's first, carries the version.
+    const std::string version = std::to_string(versionQuad[0]) + '.' + std::to_string(versionQuad[1]) + '.' +
+                                std::to_string(versionQuad[2]) + '.' + std::to_string(versionQuad[3]);
+    const std::size_t identity = manifest.find("<assemblyIdentity");
+    const std::size_t identityEnd = manifest.find("/>", identity);
+    const std::string_view element = identity == std::string_view::npos || identityEnd == std::string_view::npos
+                                         ? std::string_view("none")
+                                         : manifest.substr(identity, identityEnd + 2 - identity);
+    check(element.find(" name=\"Velmora\"") != std::string_view::npos &&
+              element.find(" version=\"" + version + '"') != std::string_view::npos,
+          "manifest identity %.*s (want name Velmora, version %s)", static_cast<int>(element.size()),
+          element.data(), version.c_str());
     FreeLibrary(module);
 }
 
