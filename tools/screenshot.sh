@@ -7,22 +7,46 @@ program=$(realpath "$1")
 output=$2
 dpi=${3:-96}
 
-display=""
-for n in $(seq 90 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "screenshot: no free X display" >&2; exit 1; }
+# Safe to leave at any point: whatever was started is stopped.
+work=$(mktemp -d)
+xvfb=
+velmora=
+cleanup() {
+    if [ -n "$velmora" ]; then kill "$velmora" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -dpi "$dpi" -noreset -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells which (-displayfd), once it
+# takes connections: no race with the other X servers of this machine.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -noreset -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill "$velmora" "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "screenshot: Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
 
-LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$program" >/dev/null 2>&1 &
+LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$program" >"$work/velmora.log" 2>&1 &
 velmora=$!
-window=$(xdotool search --sync --onlyvisible --name 'Velmora V1.1' | head -n 1)
+# Its window, for up to 20 s.
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Velmora V1\.1$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$velmora" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$window" ] || { cat "$work/velmora.log" >&2; echo "screenshot: Velmora showed no window" >&2; exit 1; }
 xdotool type --delay 10 300
 xdotool key Tab type --delay 10 400
 xdotool key Tab type --delay 10 60
