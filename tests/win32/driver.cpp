@@ -903,36 +903,52 @@ Image drawnHere(const ControlDescription &c, const std::wstring &text, SIZE clie
     });
 }
 
-// Whether the icon shown on screen at `place` is the system's icon of that
-// resource: the pixels the icon covers (those that come out the same on black
-// and on white) nearly the same on screen.
-bool showsIcon(const RECT &place, LPCWSTR resource, std::string &detail)
+// Whether the icon a message box shows at `place` on the screen is the
+// system's icon `wanted` (an IDI_ number): the nearest, by mean difference over
+// the icon's control, of the icons a message box can show and of none, each
+// drawn here as the control draws it (stretched to its client, on the backdrop
+// its corner shows), and clearly so: under a tenth, and under a third of the
+// next nearest. A message box is visible before its pixels reach the screen
+// (under Wine 10 its place reads black for a while), so the screen is read
+// again until it shows `wanted` or the wait ends; a box with another icon or
+// none never does.
+bool showsIcon(const RECT &place, WORD wanted, std::string &detail)
 {
-    const SIZE size{place.right - place.left, place.bottom - place.top};
-    const Image shown = captureScreen(place);
-    HICON icon = LoadIconW(nullptr, resource);
-    const auto on = [&](int stock) {
-        return drawnHere(size, [&](HDC dc) {
-            RECT r{0, 0, size.cx, size.cy};
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(stock)));
-            DrawIconEx(dc, 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
-        });
+    struct Candidate {
+        WORD id; // 0: no icon
+        const char *name;
     };
-    const Image black = on(BLACK_BRUSH), white = on(WHITE_BRUSH);
-    std::size_t covered = 0;
-    double sum = 0;
-    for (std::size_t i = 0; i + 2 < black.rgb.size(); i += 3) {
-        if (std::equal(&black.rgb[i], &black.rgb[i] + 3, &white.rgb[i])) {
-            ++covered;
-            for (int c = 0; c < 3; ++c) {
-                sum += std::abs(int(black.rgb[i + c]) - int(shown.rgb[i + c]));
-            }
+    static constexpr Candidate candidates[] = {
+        {0, "no icon"}, {32513, "error"}, {32514, "question"}, {32515, "warning"}, {32516, "information"}};
+    const SIZE size{place.right - place.left, place.bottom - place.top};
+    const auto nearestIsWanted = [&] {
+        const Image shown = captureScreen(place);
+        const std::uint8_t *corner = shown.at(0, 0);
+        std::vector<std::pair<double, const Candidate *>> ranked;
+        for (const Candidate &candidate : candidates) {
+            const Image drawn = drawnHere(size, [&](HDC dc) {
+                RECT r{0, 0, size.cx, size.cy};
+                HBRUSH backdrop = CreateSolidBrush(RGB(corner[0], corner[1], corner[2]));
+                FillRect(dc, &r, backdrop);
+                DeleteObject(backdrop);
+                if (candidate.id != 0) {
+                    DrawIconEx(dc, 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(candidate.id)), size.cx, size.cy,
+                               0, nullptr, DI_NORMAL);
+                }
+            });
+            ranked.emplace_back(difference(shown, drawn).mean, &candidate);
         }
-    }
-    const double mean = covered ? sum / (covered * 3.0 * 255.0) : 1.0;
-    detail = format("%ldx%ld, %u pixels of the icon, mean difference %.1f%%", size.cx, size.cy,
-                    static_cast<unsigned>(covered), mean * 100);
-    return covered > std::size_t(size.cx * size.cy / 4) && mean < 0.1;
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        detail = format("%ldx%ld, mean difference from", size.cx, size.cy);
+        for (const auto &[mean, candidate] : ranked) {
+            detail +=
+                format("%s %s %.1f%%", candidate == ranked[0].second ? "" : ",", candidate->name, mean * 100);
+        }
+        return ranked[0].second->id == wanted && ranked[0].first < 0.1 &&
+               ranked[0].first * 3 < ranked[1].first;
+    };
+    return waitFor(nearestIsWanted);
 }
 
 // The caption's extent in the expected font.
@@ -1334,9 +1350,9 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
             MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT *>(&iconPlace), 2);
         }
     }
-    std::string iconDetail;
-    const bool warning = !IsRectEmpty(&iconPlace) &&
-                         showsIcon(iconPlace, MAKEINTRESOURCEW(32515) /* IDI_WARNING */, iconDetail);
+    std::string iconDetail = "no icon control";
+    const bool warning =
+        !IsRectEmpty(&iconPlace) && showsIcon(iconPlace, 32515 /* IDI_WARNING */, iconDetail);
     check(caption == wide(ui::formTitle) && ok != nullptr && buttons.find(L',') == std::wstring::npos &&
               warning,
           inputs + ": titled " + inQuotes(caption) + ", buttons " + inQuotes(buttons) + ", " +
