@@ -17,13 +17,20 @@ if [ ! -x /usr/bin/python3 ]; then
     echo "SKIP: /usr/bin/python3 is not installed (run tools/setup.sh)"
     exit 77
 fi
+# In a chroot, whose root is no mount point, unshare cannot make all mounts
+# private; there /proc alone is made a slave in the new mount namespace, so
+# that the namespace's own /proc, mounted over it, is seen nowhere else.
+own_proc=(sh -c 'mount --make-rslave /proc && mount -t proc proc /proc && exec "$@"' sh)
+namespace=()
+try() { "$@" true 2>/dev/null && namespace=("$@"); }
 if [ "$(id -u)" -eq 0 ]; then
-    namespace=(unshare --pid --fork --mount-proc)
+    try unshare --pid --fork --mount-proc ||
+        try unshare --pid --fork --mount --propagation unchanged "${own_proc[@]}"
 else
-    namespace=(unshare --user --map-root-user --pid --fork --mount-proc)
+    try unshare --user --map-root-user --pid --fork --mount-proc
 fi
-if ! "${namespace[@]}" true 2>/dev/null; then
-    echo "SKIP: no PID namespace for Orca (${namespace[*]} failed; user namespaces may be off)"
+if [ ${#namespace[@]} -eq 0 ]; then
+    echo "SKIP: no PID namespace with a /proc of its own for Orca (unshare failed; user namespaces may be off)"
     exit 77
 fi
 exec "${namespace[@]}" dbus-run-session -- /usr/bin/python3 "$here/velmora_orca.py" "$@" \
