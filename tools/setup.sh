@@ -11,8 +11,9 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   # the tests and benchmarks are configured with every build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # the window (Qt Widgets; giflib decodes the chart) and its fonts
-  qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation
+  # the window (Qt Widgets; giflib decodes the chart), its fonts, and Qt's
+  # own texts in the user's language
+  qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation qt6-translations-l10n
   # localedef, for en_US.UTF-8 and the comma-decimal ru_RU.UTF-8
   locales
   # the .deb: CPack reads its dependencies with dpkg-shlibdeps and file
@@ -24,6 +25,8 @@ test_packages=(
   # end-to-end and screenshots
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
   python3-pyatspi python3-gi python3-xlib
+  # the screen reader test: Orca, speaking through espeak-ng to libao's null output
+  orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   # packaging checks
   desktop-file-utils appstream
   # the Windows program: cross compiler, installer, and Wine to run it

@@ -32,6 +32,10 @@ PLACES = {
     ("label", "Velmora"): (9120, 6720, 1335, 375),
 }
 CAPTIONS = ["Iam (mA)", "Ua0 (V)", "Uamin (V)", "Raa (Ohm)", "Pout (W)", "Pa (W)", "Velmora"]
+RESULT_CAPTIONS = ("Raa (Ohm)", "Pout (W)", "Pa (W)")
+# The chart as a screen reader has it (ui/form1_layout.h).
+CHART_NAME = "График нагрузочной прямой"
+CHART_DESCRIPTION_PART = "6П14П-ЕВ"
 
 # Inputs, how Calculate is pressed, and the three results.
 TABLE = [
@@ -40,6 +44,7 @@ TABLE = [
     ("100", "1000", "363", "mouse", ("25480", "27.1", "15.9")),
     ("100", "200", "250", "keyboard", ("-2000", "-2.1", "7.6")),
     ("3", "1000", "0", "mouse", ("1333333", "1.3", "0.3")),
+    ("120", "309", "0", "keypad", ("10300", "15.7", "3.7")),
 ]
 
 passed = 0
@@ -108,6 +113,7 @@ ROLES = {
     "frame": pyatspi.ROLE_FRAME,
     "alert": pyatspi.ROLE_ALERT,
     "dialog": pyatspi.ROLE_DIALOG,
+    "image": pyatspi.ROLE_IMAGE,
 }
 
 
@@ -241,24 +247,20 @@ class Copy:
         self.session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)),
                              "click", "1")
 
+    def result_labels(self):
+        """The result labels by their captions: each is described by its caption."""
+        return {label.description: label for label in self.controls()
+                if has_role(label, "label") and label.description in RESULT_CAPTIONS}
+
     def results(self):
-        """The three results as a screen reader reads them: the labels labelled by their captions."""
-        values = {}
-        for label in self.controls():
-            if not has_role(label, "label"):
-                continue
-            for relation in label.getRelationSet():
-                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-                    # An empty label is announced by its caption's text.
-                    caption = relation.getTarget(0).name
-                    values[caption] = "" if label.name == caption else label.name
-        return tuple(values.get(caption, "") for caption in ("Raa (Ohm)", "Pout (W)", "Pa (W)"))
+        """The three results as a screen reader reads them: the names of the result labels."""
+        labels = self.result_labels()
+        return tuple(labels[caption].name if caption in labels else None for caption in RESULT_CAPTIONS)
 
     def caption(self, text):
-        """The label showing this text itself (an empty result label is announced by its caption's)."""
+        """The label showing this text itself."""
         for label in self.controls():
-            if has_role(label, "label") and label.name == text and not any(
-                    r.getRelationType() == pyatspi.RELATION_LABELLED_BY for r in label.getRelationSet()):
+            if has_role(label, "label") and label.name == text and not label.description:
                 return label
         return None
 
@@ -332,7 +334,17 @@ def run_at(dpi):
         labels = [c.name for c in copy.controls() if has_role(c, "label")]
         for caption in CAPTIONS:
             check(caption in labels, f"{tag} label '{caption}' is there")
-        check(copy.results() == ("", "", ""), f"{tag} results empty at start")
+        # Empty results are heard as nothing, not as their captions; each is
+        # described by its caption.
+        check(copy.results() == ("", "", ""), f"{tag} results empty at start (read {copy.results()})")
+        chart = copy._find_in(copy.frame, "image")
+        check(chart is not None and chart.name == CHART_NAME and CHART_DESCRIPTION_PART in chart.description,
+              f"{tag} the chart is an image named '{chart and chart.name}', described '{chart and chart.description}'")
+        for name in ("Рассчитать", "Выход"):
+            button = copy.control("push button", name)
+            relations = [r.getRelationType() for r in button.getRelationSet()]
+            check(pyatspi.RELATION_CONTROLLER_FOR not in relations,
+                  f"{tag} the button {name} controls nothing (relations {relations})")
 
         # The table, by mouse and by keyboard.
         for iam, ua0, uamin, way, expected in TABLE:
@@ -348,7 +360,8 @@ def run_at(dpi):
                 session.xdotool("key", "Tab")
                 session.xdotool("key", "--clearmodifiers", "ctrl+a")
                 session.xdotool("type", "--delay", "5", uamin)
-                session.xdotool("key", "Tab", "space")
+                # Enter on the keypad presses the focused button as Space does.
+                session.xdotool("key", "Tab", "KP_Enter" if way == "keypad" else "space")
             got = wait_for(lambda: copy.results() == expected and copy.results(), f"results of {iam}, {ua0}, {uamin}")
             check(got == expected, f"{tag} {iam}, {ua0}, {uamin} by {way} gives {expected} (read {copy.results()})")
 
@@ -405,6 +418,14 @@ def run_at(dpi):
         session.xdotool("key", "Tab", "space")
         got = wait_for(lambda: second.results()[0] and second.results(), "the second copy's results")
         check(got == ("4533,3", "43,3", "14,3"), f"{tag} under a Russian locale the results use a comma ({got})")
+        # Qt's own texts in Russian too: the buttons' actions.
+        actions = second.control("push button", "Рассчитать").queryAction()
+        described = [actions.getDescription(i) for i in range(actions.nActions)]
+        check(described and all(any("а" <= c.lower() <= "я" for c in d) for d in described),
+              f"{tag} under a Russian locale the button's actions are described in Russian ({described})")
+        actions = first.control("push button", "Рассчитать").queryAction()
+        described = [actions.getDescription(i) for i in range(actions.nActions)]
+        check("Triggers the action" in described, f"{tag} and under an English one in English ({described})")
         first.close_window()
         check(first.exit_status() == 0, f"{tag} closing the window ends the process with status 0")
         check(second.process.poll() is None, f"{tag} the other copy goes on")

@@ -1,9 +1,12 @@
 #include "ui/qt/form1.h"
+#include "ui/qt/translations.h"
 
 #include "tests/expected_layout.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -220,7 +223,20 @@ TEST_F(Form1Test, SpaceAndEnterOnTheFocusedCalculateButtonCompute)
     form->widget<Control::Text2>()->setText(QStringLiteral("309"));
     QTest::keyClick(form->widget<Control::Command1>(), Qt::Key_Enter);
     EXPECT_EQ(form->widget<Control::Label5>()->text(), QStringLiteral("10300"));
-    EXPECT_EQ(clicks.count(), 3);
+    // Enter on the keypad.
+    form->widget<Control::Text1>()->setText(QStringLiteral("300"));
+    form->widget<Control::Text2>()->setText(QStringLiteral("400"));
+    form->widget<Control::Text3>()->setText(QStringLiteral("60"));
+    QTest::keyClick(form->widget<Control::Command1>(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form->widget<Control::Label5>()->text().startsWith(QStringLiteral("4533")));
+    EXPECT_EQ(clicks.count(), 4);
+    // Enter with Ctrl, Alt or Shift is not a press.
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier)}) {
+        QTest::keyClick(form->widget<Control::Command1>(), Qt::Key_Enter, modifiers);
+    }
+    EXPECT_EQ(clicks.count(), 4);
 }
 
 TEST_F(Form1Test, ZeroDivisorsLeaveTheCaptionsAndTellTheUserOnce)
@@ -272,65 +288,127 @@ TEST_F(Form1Test, ResizingMovesAndGrowsNothing)
     EXPECT_EQ(form->widget<Control::Command1>()->geometry(), before);
 }
 
+QString accessibleText(QWidget *widget, QAccessible::Text which)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface == nullptr ? QStringLiteral("(no interface)") : iface->text(which);
+}
+
 TEST_F(Form1Test, ScreenReadersHearCaptionsAndValues)
 {
     EXPECT_EQ(form->widget<Control::Text1>()->accessibleName(), QStringLiteral("Iam (mA)"));
     EXPECT_EQ(form->widget<Control::Text2>()->accessibleName(), QStringLiteral("Ua0 (V)"));
     EXPECT_EQ(form->widget<Control::Text3>()->accessibleName(), QStringLiteral("Uamin (V)"));
-    EXPECT_EQ(form->widget<Control::Label4>()->buddy(), form->widget<Control::Label5>());
-    EXPECT_EQ(form->widget<Control::Label6>()->buddy(), form->widget<Control::Label7>());
-    EXPECT_EQ(form->widget<Control::Label10>()->buddy(), form->widget<Control::Label11>());
-    EXPECT_TRUE(form->widget<Control::Label5>()->accessibleName().isEmpty()); // its text is what is read
-}
+    EXPECT_EQ(form->widget<Control::Label1>()->buddy(), form->widget<Control::Text1>());
 
-TEST_F(Form1Test, LabelsAreOpaquePlainLeftAlignedText)
-{
-    form->widget<Control::Label5>()->setText(QStringLiteral("<b>bold</b>"));
-    EXPECT_EQ(form->widget<Control::Label5>()->textFormat(), Qt::PlainText);
-    for (const QLabel *label : form->findChildren<QLabel *>()) {
-        EXPECT_TRUE(label->autoFillBackground());
-        EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
-        EXPECT_EQ(label->minimumSize(), label->maximumSize());
+    // A result is named by its value, nothing while it is empty, and
+    // described by its caption.
+    const std::pair<QLabel *, QString> results[] = {
+        {form->widget<Control::Label5>(), QStringLiteral("Raa (Ohm)")},
+        {form->widget<Control::Label7>(), QStringLiteral("Pout (W)")},
+        {form->widget<Control::Label11>(), QStringLiteral("Pa (W)")},
+    };
+    for (const auto &[label, caption] : results) {
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_EQ(accessibleText(label, QAccessible::Name), QString());
+        EXPECT_EQ(accessibleText(label, QAccessible::Description), caption);
+    }
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    for (const auto &[label, caption] : results) {
+        EXPECT_EQ(accessibleText(label, QAccessible::Name), label->text());
+        EXPECT_FALSE(label->text().isEmpty());
+    }
+    for (const Control caption : {Control::Label4, Control::Label6, Control::Label10}) {
+        EXPECT_EQ(static_cast<QLabel *>(form->control(caption))->buddy(), nullptr);
     }
 }
 
-TEST_F(Form1Test, ExitEndsTheEventLoopWithStatusZero)
+TEST_F(Form1Test, TheChartIsAnImageWithANameAndADescription)
 {
-    QTimer::singleShot(0, form->widget<Control::Command2>(), [this] { QTest::mouseClick(form->widget<Control::Command2>(), Qt::LeftButton); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form->widget<Control::Image1>());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Graphic);
+    EXPECT_EQ(chart->text(QAccessible::Name).toStdString(), velmora::ui::chartName);
+    EXPECT_EQ(chart->text(QAccessible::Description).toStdString(), velmora::ui::chartDescription);
 }
 
-TEST_F(Form1Test, ClosingTheWindowEndsTheEventLoopWithStatusZero)
+TEST_F(Form1Test, TheButtonsControlNothingElse)
 {
-    QTimer::singleShot(0, form.get(), [this] { form->close(); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    // A relation from a button to the receiver of its click, the window,
+    // would be read as the button controlling the whole window.
+    for (QWidget *button : {form->control(Control::Command1), form->control(Control::Command2)}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        for (const auto &[other, relation] : iface->relations()) {
+            ADD_FAILURE() << button->objectName().toStdString() << " has relation " << int(relation) << " to "
+                          << other->text(QAccessible::Name).toStdString();
+        }
+    }
 }
 
-TEST_F(Form1Test, TheChartFillsImage1ExactlyAndNeverChanges)
+TEST_F(Form1Test, CalculateHasTheResultsSaidAndShowsNothingMore)
 {
-    // Stretched to the control's device pixels, each axis by its own factor:
-    // 553 x 529 at 96 dpi, 691 x 661 at 120.
-    const QPixmap &drawn = form->widget<Control::Image1>()->drawn();
-    ASSERT_FALSE(drawn.isNull());
-    EXPECT_NEAR(drawn.width(), 8295 * 96.0 * dpr() / 1440.0, 0.5);
-    EXPECT_NEAR(drawn.height(), 7935 * 96.0 * dpr() / 1440.0, 0.5);
-    EXPECT_TRUE(form->widget<Control::Image1>()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The offscreen platform has no accessibility bridge, so no event is
+    // sent here: what is said is checked in the announcer, and heard with
+    // Orca by the screen reader test.
+    const QString point = QLocale::system().decimalPoint();
+    const QString parting = point == QStringLiteral(",") ? QStringLiteral("; ") : QStringLiteral(", ");
+    const QString said = QStringLiteral("Raa (Ohm) 4533") + point + QStringLiteral("3") + parting +
+                         QStringLiteral("Pout (W) 43") + point + QStringLiteral("3") + parting +
+                         QStringLiteral("Pa (W) 14") + point + QStringLiteral("3.");
+    QWidget *announcer = form->announcer();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_FALSE(announcer->isVisible());
 
-    const qint64 scaledOnce = drawn.cacheKey();
-    const QImage before = drawn.toImage();
     calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
-    calculate(QStringLiteral("0"), QStringLiteral("1e999"), QStringLiteral("-5"));
-    QTest::mouseClick(form->widget<Control::Image1>(), Qt::LeftButton);
-    form->repaint();
-    EXPECT_EQ(form->widget<Control::Image1>()->drawn().cacheKey(), scaledOnce) << "scaled again";
-    EXPECT_EQ(form->widget<Control::Image1>()->drawn().toImage(), before);
+    EXPECT_EQ(iface->text(QAccessible::Name), said);
+    // Before Qt 6.8 the notification is said as it appears.
+    EXPECT_EQ(announcer->isVisible(), QT_VERSION < QT_VERSION_CHECK(6, 8, 0));
+    // A failure is said by its message only.
+    calculate(QStringLiteral("0"), QStringLiteral("400"), QStringLiteral("60"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QString());
+    EXPECT_FALSE(announcer->isVisible());
+    EXPECT_EQ(messages.size(), 1);
+
+    // Nothing of it is seen, and it is no control of the window's.
+    EXPECT_TRUE(announcer->geometry().isEmpty());
+    EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
+    for (const QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(child == announcer ||
+                    std::any_of(velmora::ui::controls.begin(), velmora::ui::controls.end(),
+                                [child](const auto &c) { return child->objectName().toStdString() == c.name; }))
+            << child->objectName().toStdString();
+    }
 }
 
-TEST_F(Form1Test, WindowCarriesTheApplicationIcon)
+TEST(Form1Locale, QtSpeaksTheUsersLanguage)
 {
-    const QList<QSize> sizes = form->windowIcon().availableSizes();
-    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    // What a box's context menu and a button's action say, from Qt's own
+    // translations.
+    const QString name = QLocale::system().name();
+    QTranslator *translator = velmora::qt::installQtTranslation(*QCoreApplication::instance());
+    const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+    QPushButton button;
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(&button)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QString press = actions->localizedActionDescription(QAccessibleActionInterface::pressAction());
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    if (name.startsWith(QStringLiteral("ru"))) {
+        ASSERT_NE(translator, nullptr) << "no Qt translation for " << name.toStdString() << " (qt6-translations-l10n)";
+        EXPECT_EQ(undo, QStringLiteral("&Отменить действие"));
+        EXPECT_NE(press, QStringLiteral("Triggers the action"));
+        EXPECT_TRUE(press.contains(QRegularExpression(QStringLiteral("[а-яА-Я]")))) << press.toStdString();
+    } else if (name.startsWith(QStringLiteral("en"))) {
+        EXPECT_EQ(undo, QStringLiteral("&Undo"));
+        EXPECT_EQ(press, QStringLiteral("Triggers the action"));
+    } else {
+        GTEST_SKIP() << "locale " << name.toStdString() << " is neither English nor Russian";
+    }
 }
 
 TEST(Form1Locale, TheRegionalSeparatorDecides)

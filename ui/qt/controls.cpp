@@ -86,8 +86,9 @@ CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
 
 void CommandButton::keyPressEvent(QKeyEvent *event)
 {
+    // Enter on the keypad comes with the keypad modifier, and is Enter all the same.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
     }

@@ -34,15 +34,61 @@ template <ui::ControlKind kind> QWidget *make(const ui::ControlDescription &spec
     return widget;
 }
 
-// The form is a window to assistive technology, announced by its title. Qt
-// asks while the form is still being built, so this goes by the type alone.
-void announceFormsAsWindows()
+} // namespace
+
+// Has a screen reader say a text, and shows nothing. Qt 6.8 and later send
+// the text as an announcement. Before that, Orca drops a label's change of
+// name, but speaks an object of the notification role when it appears: the
+// text is the name of such an object, of no size, shown anew for each text.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *parent) : QWidget(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        setVisible(false);
+    }
+
+    // Says `text`; an empty text says nothing and takes back what was said.
+    void announce(const QString &text)
+    {
+        setVisible(false);
+        setAccessibleName(text);
+        if (text.isEmpty()) {
+            return;
+        }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessibleAnnouncementEvent event(window(), text);
+        QAccessible::updateAccessibility(&event);
+#else
+        setVisible(true);
+#endif
+    }
+};
+
+namespace {
+
+// The roles Qt cannot tell from the widget class: the form is a window to
+// assistive technology, announced by its title; the picture is an image; the
+// announcer a notification. Qt asks while the form is still being built, so
+// this goes by the type alone.
+void giveTheFormsRoles()
 {
     static const bool installed = [] {
         QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
             auto *widget = qobject_cast<QWidget *>(object);
-            if (widget != nullptr && widget->isWindow() && dynamic_cast<Form1 *>(widget) != nullptr) {
+            if (widget == nullptr) {
+                return nullptr;
+            }
+            if (widget->isWindow() && dynamic_cast<Form1 *>(widget) != nullptr) {
                 return new QAccessibleWidget(widget, QAccessible::Window);
+            }
+            if (dynamic_cast<Picture *>(widget) != nullptr) {
+                return new QAccessibleWidget(widget, QAccessible::Graphic);
+            }
+            if (dynamic_cast<Announcer *>(widget) != nullptr) {
+                return new QAccessibleWidget(widget, QAccessible::Notification);
             }
             return nullptr;
         });
@@ -55,7 +101,7 @@ void announceFormsAsWindows()
 
 Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_present(presentInMessageBox)
 {
-    announceFormsAsWindows();
+    giveTheFormsRoles();
     setObjectName(fromUtf8(ui::formName));
     setWindowTitle(fromUtf8(ui::formTitle));
     setAutoFillBackground(true);
@@ -98,28 +144,41 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     control(ui::focusOrder.front())->setFocus(Qt::OtherFocusReason);
 
     // What a screen reader says: each box by its caption, each result by its
-    // value, described by its caption.
+    // value (nothing while it is empty), described by its caption; the
+    // picture by its name and description.
     for (const ui::CaptionOf &pair : ui::captionsOf) {
         auto *caption = static_cast<Label *>(control(pair.caption));
         QWidget *named = control(pair.control);
-        caption->setBuddy(named);
         if (ui::describe(pair.control).kind == ui::ControlKind::textBox) {
+            caption->setBuddy(named);
             named->setAccessibleName(caption->text());
         } else {
+            // No buddy: an empty label would take its buddy's caption as its name.
             named->setAccessibleDescription(caption->text());
         }
     }
+    control(ui::chartPicture)->setAccessibleName(fromUtf8(ui::chartName));
+    control(ui::chartPicture)->setAccessibleDescription(fromUtf8(ui::chartDescription));
+    m_announcer = new Announcer(this);
 
-    // The window's only events that run program code.
-    connect(widget<ui::calculateButton>(), &QPushButton::clicked, this, [this] {
+    // The window's only events that run program code. Each button is its own
+    // context: a receiver of its click would be announced as a control the
+    // button controls.
+    connect(widget<ui::calculateButton>(), &QPushButton::clicked, widget<ui::calculateButton>(), [this] {
         const std::string iam = readText(*widget<ui::iamBox>());
         const std::string ua0 = readText(*widget<ui::ua0Box>());
         const std::string uamin = readText(*widget<ui::uaminBox>());
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
     });
-    connect(widget<ui::exitButton>(), &QPushButton::clicked, this, [this] { carryOut(m_form.Command2_Click()); });
+    connect(widget<ui::exitButton>(), &QPushButton::clicked, widget<ui::exitButton>(),
+            [this] { carryOut(m_form.Command2_Click()); });
 
     resize(twipsToQRect(ui::clientArea, dpi).size());
+}
+
+QWidget *Form1::announcer() const
+{
+    return m_announcer;
 }
 
 void Form1::carryOut(const ui::Response &response)
@@ -129,6 +188,7 @@ void Form1::carryOut(const ui::Response &response)
             label->setText(fromUtf8(caption.text));
         }
     }
+    m_announcer->announce(fromUtf8(response.announcement));
     if (!response.message.empty()) {
         m_present(this, fromUtf8(ui::formTitle), fromUtf8(response.message));
     }

@@ -16,6 +16,8 @@
 
 namespace velmora::qt {
 
+class Announcer;
+
 class Form1 : public QWidget {
 public:
     // Shows a failure to the user. The default is a modal message box over
@@ -38,15 +40,19 @@ public:
         return static_cast<WidgetOf<c> *>(m_controls[ui::indexOf(c)]);
     }
     QWidget *control(ui::Control c) const { return m_controls[ui::indexOf(c)]; }
+    // Says the announcements of the form's answers to a screen reader; no
+    // control of the form's, and never seen.
+    QWidget *announcer() const;
 
 private:
-    // Sets the captions, shows the message, ends the program: what a handler
-    // of the form asked for.
+    // Sets the captions, has the announcement said, shows the message, ends
+    // the program: what a handler of the form asked for.
     void carryOut(const ui::Response &response);
 
     ui::Form1 m_form;
     std::array<QWidget *, ui::controls.size()> m_controls{};
     MessagePresenter m_present;
+    Announcer *m_announcer = nullptr;
 };
 
 } // namespace velmora::qt

@@ -1,9 +1,11 @@
 // Velmora on Linux: creates Form1, raises its Load, shows it at normal size
 // where the windowing system places it, and runs the event loop until Exit or
-// the closing of the window. The command line is not read.
+// the closing of the window. The command line is not read. Qt's own texts
+// follow the user's language.
 
 #include "artwork.h"
 #include "form1.h"
+#include "translations.h"
 
 #include "velmora/version.h"
 
@@ -33,6 +35,7 @@ int main(int, char **)
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     QApplication::setWindowIcon(velmora::qt::applicationIcon());
+    velmora::qt::installQtTranslation(application);
 
     velmora::qt::Form1 form;
     form.Form_Load();

@@ -1,0 +1,288 @@
+"""What a blind user hears: Velmora with the real Orca on a real X server
+(Xvfb), pressed by real keys (xdotool), and Orca's words read from its debug
+output ("SPEECH OUTPUT: '...'"). Speech goes through a speech-dispatcher of the
+test's own, whose espeak-ng sends its sound to libao's null output.
+
+    run_orca.sh path/to/Velmora
+
+run_orca.sh gives it a PID namespace (Orca --replace ends every other Orca of
+the user) and a D-Bus session of its own. Ends with 'N passed, N failed';
+exits 77 (a visible skip) when a tool is missing.
+"""
+
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+TITLE = "Velmora V1.1"
+TIMEOUT = 20.0
+
+passed = 0
+failed = 0
+
+
+def check(condition, what):
+    global passed, failed
+    if condition:
+        passed += 1
+        print(f"ok: {what}", flush=True)
+    else:
+        failed += 1
+        print(f"FAIL: {what}", flush=True)
+    return condition
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    print("0 passed, 0 failed, 1 skipped")
+    sys.exit(77)
+
+
+def wait_for(probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # the accessibility tree changes while windows come and go
+            value = None
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+for tool in ("Xvfb", "xdotool", "orca", "speech-dispatcher"):
+    if shutil.which(tool) is None:
+        skip(f"{tool} is not installed (run tools/setup.sh)")
+if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+    skip("no D-Bus session (run under run_orca.sh)")
+if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+    skip("the accessibility bus (at-spi2-core) is not installed")
+try:
+    import pyatspi
+except ImportError:
+    skip("python3-pyatspi is missing, or this is not /usr/bin/python3")
+
+VELMORA = os.path.abspath(sys.argv[1])
+if len(sys.argv) > 2:
+    # The run's files, Orca's debug output among them, kept until the next run.
+    HOME = os.path.abspath(sys.argv[2])
+    shutil.rmtree(HOME, ignore_errors=True)
+    os.makedirs(HOME)
+else:
+    HOME = tempfile.mkdtemp(prefix="velmora-orca-")
+RUNTIME = os.path.join(HOME, "run")
+os.makedirs(RUNTIME, mode=0o700)
+SOCKET = os.path.join(RUNTIME, "speechd.sock")
+
+# A home of the test's own: Orca's settings, speech-dispatcher's configuration
+# and libao's null output are all read from it.
+ENV = dict(os.environ, HOME=HOME, XDG_CONFIG_HOME=os.path.join(HOME, "config"),
+           XDG_DATA_HOME=os.path.join(HOME, "data"), XDG_CACHE_HOME=os.path.join(HOME, "cache"),
+           XDG_RUNTIME_DIR=RUNTIME, GSETTINGS_BACKEND="memory", SPEECHD_ADDRESS=f"unix_socket:{SOCKET}",
+           LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8", NO_AT_BRIDGE="0")
+for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_ACCESSIBILITY", "WAYLAND_DISPLAY"):
+    ENV.pop(name, None)
+with open(os.path.join(HOME, ".libao"), "w") as libao:
+    libao.write("default_driver=null\n")
+SPEECHD_CONFIG = os.path.join(HOME, "speechd")
+os.makedirs(os.path.join(SPEECHD_CONFIG, "modules"))
+with open(os.path.join(SPEECHD_CONFIG, "speechd.conf"), "w") as conf:
+    conf.write('AudioOutputMethod "libao"\n'
+               'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+               'DefaultModule espeak-ng\n'
+               'DefaultLanguage "en"\n')
+open(os.path.join(SPEECHD_CONFIG, "modules", "espeak-ng.conf"), "w").close()
+
+processes = []
+
+
+def start(args, **kwargs):
+    process = subprocess.Popen(args, env=kwargs.pop("env", ENV), stdout=subprocess.DEVNULL,
+                               stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
+    processes.append(process)
+    return process
+
+
+def start_xvfb():
+    """An Xvfb at 96 dpi and its display name, the number picked by the server."""
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96", "-noreset",
+           "-nolisten", "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], TIMEOUT)
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        raise RuntimeError("Xvfb did not start")
+    return f":{number.decode().strip()}"
+
+
+class OrcaLog:
+    """Orca's debug output, line by line as it is written. Orca writes it
+    through a buffer it never flushes, unless the file is a terminal: so the
+    file is a pseudo-terminal, and the lines are read off its other end."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.record = open(os.path.join(HOME, "orca-debug.out"), "w")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *complete, pending = pending.split(b"\n")
+            with self.lock:
+                for line in complete:
+                    text = line.decode("utf-8", "replace").rstrip("\r")
+                    self.lines.append(text)
+                    self.record.write(text + "\n")
+
+    def mark(self):
+        with self.lock:
+            return len(self.lines)
+
+    def spoken(self, since=0):
+        """What Orca said since the mark, utterance by utterance. An utterance
+        of several lines goes on until its voice settings: "'{'established'..."."""
+        with self.lock:
+            text = "\n".join(self.lines[since:])
+        return [" ".join(line.strip() for line in m.group(1).split("\n"))
+                for m in re.finditer(r"SPEECH OUTPUT: '(.*?)' ?\{", text, re.DOTALL)]
+
+    def wait_said(self, text, since, timeout=TIMEOUT):
+        """The first utterance since the mark that holds the text."""
+        return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout)
+
+
+def find(root, role, name=None):
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is not None and child.getRole() == role and (name is None or child.name == name):
+            return child
+    return None
+
+
+def main():
+    display = start_xvfb()
+    ENV["DISPLAY"] = display
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    speechd = start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", SPEECHD_CONFIG,
+                     "--communication-method", "unix_socket", "--socket-path", SOCKET, "--log-dir", HOME])
+    if not wait_for(lambda: os.path.exists(SOCKET)):
+        check(False, f"speech-dispatcher listens (status {speechd.poll()})")
+        return
+
+    log = OrcaLog()
+    orca = start(["orca", "--replace", f"--debug-file={log.path}"], stderr=open(os.path.join(HOME, "orca.err"), "w"))
+    if not check(log.wait_said("Screen reader on", 0, 60) is not None, "Orca starts and speaks"):
+        print(f"Orca's status: {orca.poll()}; its last lines:", *log.lines[-20:], sep="\n  ")
+        return
+
+    velmora = start([VELMORA], env=dict(ENV, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def application():
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == velmora.pid:
+                return app
+        return None
+
+    app = wait_for(application)
+    frame = app and wait_for(lambda: find(app, pyatspi.ROLE_FRAME, TITLE))
+    if not check(frame is not None, "the window is in the accessibility tree"):
+        return
+    boxes = [wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name)) for name in ("Iam (mA)", "Ua0 (V)", "Uamin (V)")]
+    if not check(all(boxes), "the three boxes are there"):
+        return
+
+    def xdotool(*args):
+        subprocess.run(["xdotool", *args], env=ENV, check=True)
+
+    def click(accessible):
+        e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
+
+    # Each box is heard by its caption as the focus comes to it.
+    mark = log.mark()
+    click(boxes[0])
+    said = log.wait_said("Iam (mA)", mark)
+    check(said is not None and "text" in said, f"the first box is heard by its caption ({said!r})")
+    for name in ("Ua0 (V)", "Uamin (V)"):
+        mark = log.mark()
+        xdotool("key", "Tab")
+        said = log.wait_said(name, mark)
+        check(said is not None, f"Tab to the box heard as {said!r}")
+    mark = log.mark()
+    xdotool("key", "Tab")
+    said = log.wait_said("Рассчитать", mark)
+    check(said is not None, f"Tab to Calculate heard as {said!r}")
+
+    def fill(iam, ua0, uamin):
+        for box, text in zip(boxes, (iam, ua0, uamin)):
+            box.queryEditableText().setTextContents(text)
+        wait_for(lambda: [b.queryText().getText(0, -1) for b in boxes] == [iam, ua0, uamin])
+
+    # Calculate by Space and by Return, on the focused button; the same
+    # results again are heard again.
+    cases = [
+        (("300", "400", "60"), "space", "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."),
+        (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
+        (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
+    ]
+    for inputs, key, results in cases:
+        fill(*inputs)
+        mark = log.mark()
+        xdotool("key", key)
+        said = log.wait_said(results, mark)
+        check(said is not None, f"{key} on Calculate with {', '.join(inputs)}: heard {said!r}"
+              + ("" if said else f"; Orca said only {log.spoken(mark)}"))
+
+    # A failure: its message is heard, and OK closes it.
+    fill("0", "400", "60")
+    mark = log.mark()
+    xdotool("key", "space")
+    said = log.wait_said("Ток Iam не может быть равен 0", mark)
+    check(said is not None and "Iam (mA)" in said, f"Iam = 0: the message is heard ({said!r})")
+    check(not any("Raa (Ohm)" in s for s in log.spoken(mark)), "and no results with it")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        for process in reversed(processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        print(f"Orca's debug output: {os.path.join(HOME, 'orca-debug.out')}")
+    print()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
