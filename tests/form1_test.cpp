@@ -24,25 +24,35 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
         const char *separator;
         std::vector<Caption> captions;
         const char *message; // a part of it; nullptr: none
+        const char *announcement;
     };
     const Row rows[] = {
         {"all three results",
          {"300", "400", "60"},
          ".",
          {{Control::Label5, "4533.3"}, {Control::Label7, "43.3"}, {Control::Label11, "14.3"}},
-         nullptr},
-        {"the regional separator",
+         nullptr,
+         "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."},
+        {"the regional separator; the results parted by semicolons",
          {"300", "400", "60"},
          ",",
          {{Control::Label5, "4533,3"}, {Control::Label7, "43,3"}, {Control::Label11, "14,3"}},
-         nullptr},
-        {"empty boxes read as 0: Iam divides Raa", {"", "", ""}, ".", {}, "«Iam (mA)»"},
-        {"Ua0 = 0 after Raa and Pout are shown",
+         nullptr,
+         "Raa (Ohm) 4533,3; Pout (W) 43,3; Pa (W) 14,3."},
+        {"negative and whole results",
+         {"100", "200", "250"},
+         ".",
+         {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}, {Control::Label11, "7.6"}},
+         nullptr,
+         "Raa (Ohm) -2000, Pout (W) -2.1, Pa (W) 7.6."},
+        {"empty boxes read as 0: Iam divides Raa", {"", "", ""}, ".", {}, "«Iam (mA)»", ""},
+        {"Ua0 = 0 after Raa and Pout are shown: the message is what is read",
          {"100", "0", "50"},
          ".",
          {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}},
-         "«Ua0 (V)»"},
-        {"a typed number out of range names its box", {"300", "400", "1e999"}, ".", {}, "«Uamin (V)»"},
+         "«Ua0 (V)»",
+         ""},
+        {"a typed number out of range names its box", {"300", "400", "1e999"}, ".", {}, "«Uamin (V)»", ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -53,8 +63,18 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
         } else {
             EXPECT_NE(response.message.find(row.message), std::string::npos) << response.message;
         }
+        EXPECT_EQ(response.announcement, row.announcement);
         EXPECT_FALSE(response.end);
     }
+}
+
+TEST(Form1, AnnouncementNamesEachCaptionSet)
+{
+    using velmora::ui::announcementOf;
+    EXPECT_EQ(announcementOf({}, "."), "");
+    EXPECT_EQ(announcementOf({{Control::Label11, "0.3"}}, ","), "Pa (W) 0.3.");
+    EXPECT_EQ(announcementOf({{Control::Label5, "-2000"}, {Control::Label7, "-2,1"}}, ","),
+              "Raa (Ohm) -2000; Pout (W) -2,1.");
 }
 
 TEST(Form1, MessagesNameTheBoxByItsCaption)

@@ -18,6 +18,8 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
     }
     if (result.failure) {
         response.message = failureMessage(*result.failure);
+    } else {
+        response.announcement = announcementOf(response.captions, m_separator);
     }
     return response;
 }
@@ -70,6 +72,26 @@ std::string failureMessage(const calc::StageFailure &failure)
     }
     return "Результат расчёта вне допустимого диапазона.\n"
            "Проверьте введённые числа и уменьшите их.";
+}
+
+std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator)
+{
+    const std::string_view parting = decimalSeparator == "," ? "; " : ", ";
+    std::string said;
+    for (const Caption &caption : captions) {
+        if (!said.empty()) {
+            said += parting;
+        }
+        if (const ControlDescription *named = captionLabelOf(caption.label)) {
+            said += named->caption;
+            said += ' ';
+        }
+        said += caption.text;
+    }
+    if (!said.empty()) {
+        said += '.';
+    }
+    return said;
 }
 
 } // namespace velmora::ui

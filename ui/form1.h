@@ -24,11 +24,16 @@ struct Caption {
 };
 
 // What a front end does after a handler, in this order: sets the captions,
+// has a screen reader say the announcement (if not empty; nothing is shown),
 // shows the message (if not empty) in a modal box titled formTitle with the
 // warning icon, then ends the program if `end` is set.
 struct Response {
     std::vector<Caption> captions;
     std::string message;
+    // The results as a screen reader says them, each after its caption:
+    // "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.". Empty when the
+    // message says what went wrong: the message box is read instead.
+    std::string announcement;
     bool end = false;
 };
 
@@ -50,9 +55,12 @@ public:
     // Calculate: the three results into Label5, Label7 and Label11. On a
     // failure the captions set before it stand, the rest keep what they
     // showed, and the message says what to change.
-    //   {"300", "400", "60"} -> Label5 "4533.3", Label7 "43.3", Label11 "14.3"
+    //   {"300", "400", "60"} -> Label5 "4533.3", Label7 "43.3", Label11 "14.3";
+    //                           announced "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."
     //   {"100", "0", "50"}   -> Label5 "-2000", Label7 "-2.1"; "Напряжение Ua0 ..."
     //   {"0", "400", "60"}   -> no caption; "Ток Iam не может быть равен 0: ..."
+    // Where the decimal separator is a comma, the results are parted by
+    // semicolons, so that "4533,3; Pout (W) 43,3" is heard as two numbers.
     Response Command1_Click(const BoxTexts &boxes) const;
     // Exit: the program ends.
     Response Command2_Click() const;
@@ -70,6 +78,12 @@ private:
 //   division by zero at step 3 (Iam) -> "Ток Iam не может быть равен 0: ..."
 //   a typed number out of range in Text3 -> "Число в поле «Uamin (V)» вне ..."
 std::string failureMessage(const calc::StageFailure &failure);
+
+// What a screen reader says of the captions just set: each result label's
+// caption, then its text; parted by ", " (by "; " where the decimal separator
+// is a comma), and a full stop at the end. Empty for no caption.
+//   {{Label5, "4533.3"}, {Label7, "43.3"}}, "." -> "Raa (Ohm) 4533.3, Pout (W) 43.3."
+std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator);
 
 // How many of the text's first characters could belong to the number the
 // numeric-prefix conversion reads: the leading run of blanks, signs, digits,

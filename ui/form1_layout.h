@@ -210,6 +210,15 @@ constexpr const ControlDescription *captionLabelOf(Control c)
     return nullptr;
 }
 
+// What a screen reader says of the picture, which has no caption: a short
+// name, and a description of what it shows. In Russian, as the window's
+// buttons and messages are.
+inline constexpr Control chartPicture = Control::Image1;
+inline constexpr std::string_view chartName = "График нагрузочной прямой";
+inline constexpr std::string_view chartDescription =
+    "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, "
+    "кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0.";
+
 // The faces of every caption, in order of preference, each taken only where
 // it is installed with Cyrillic letters: the bitmap "MS Sans Serif" has them
 // only on Windows set up for Cyrillic; Liberation Sans stands in on Linux and
