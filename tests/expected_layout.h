@@ -46,6 +46,19 @@ inline constexpr std::array<Place, 17> places{{
 // The client area: 11130 x 8340 twips.
 inline constexpr Rect client96{0, 0, 742, 556};
 inline constexpr Rect client120{0, 0, 928, 695};
+inline constexpr Rect client144{0, 0, 1113, 834};
+inline constexpr Rect client192{0, 0, 1484, 1112};
+
+// A few places at 144 dpi (10 twips to a pixel), where a dpi change leads.
+struct PlaceAt {
+    std::string_view name;
+    Rect rect;
+};
+inline constexpr std::array<PlaceAt, 3> placesAt144{{
+    {"Text1", {1020, 36, 74, 29}},
+    {"Command2", {876, 600, 182, 33}},
+    {"Image1", {0, 12, 830, 794}},
+}};
 
 // Tab from Text1 on; Shift+Tab the other way round.
 inline constexpr std::array<std::string_view, 5> tabOrder{"Text1", "Text2", "Text3", "Command1", "Command2"};
@@ -56,7 +69,8 @@ inline constexpr std::array<std::string_view, 7> twelvePoint{"Command2", "Comman
                                                              "Label3",   "Label2",   "Label1"};
 
 // The face the captions are drawn in on Debian and under Wine, where no
-// "MS Sans Serif" with Cyrillic letters is installed.
+// "MS Sans Serif" with Cyrillic letters is installed. Under Wine with it
+// (fonts-wine's sserifer.fon), the Windows tests state the face per run.
 inline constexpr std::string_view faceWithoutMsSansSerif = "Liberation Sans";
 
 } // namespace velmora::expected

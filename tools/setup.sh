@@ -29,8 +29,9 @@ test_packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   # packaging checks
   desktop-file-utils appstream
-  # the Windows program: cross compiler, installer, and Wine to run it
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386
+  # the Windows program: cross compiler, installer, and Wine to run it; Wine's
+  # bitmap fonts, for the captions under the bitmap "MS Sans Serif"
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine
 )
 
 case "${1:-test}" in

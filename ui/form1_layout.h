@@ -226,8 +226,24 @@ inline constexpr std::string_view chartDescription =
 // on every other Windows. Where none is, a front end takes the first plain
 // sans-serif face with Cyrillic letters. All bold (weight 700), neither
 // italic, underlined nor struck out, with the Cyrillic character set.
+//
+// A bitmap face is taken at a dpi only where it has every caption size of the
+// window there as a bitmap of its own, bold or made bold by the system:
+// scaled, a bitmap stops growing, turns blocky or loses its bold. Where it
+// would be scaled, its outline successor, of the same metrics, takes its
+// place if installed, else the faces after it, so that one face serves the
+// whole window at every dpi. Wine's "MS Sans Serif" (sserifer.fon: 13, 16
+// and 20 px cells, characters of 11, 13 and 16 px):
+//   96 dpi: 9.75 pt -> 13 px, 12 pt -> 16 px: "MS Sans Serif"
+//   120 dpi: 16 px and 20 px; 144 dpi: 20 and 24 px: "Microsoft Sans Serif",
+//            else the next face, Liberation Sans
 inline constexpr std::array<std::string_view, 3> captionFaces{"MS Sans Serif", "Liberation Sans",
                                                               "Microsoft Sans Serif"};
+struct OutlineSuccessor {
+    std::string_view bitmapFace;
+    std::string_view outlineFace;
+};
+inline constexpr OutlineSuccessor captionOutlineSuccessor{"MS Sans Serif", "Microsoft Sans Serif"};
 inline constexpr int captionWeight = 700;
 inline constexpr int cyrillicCharset = 204;
 

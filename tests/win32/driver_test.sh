@@ -5,6 +5,14 @@
 # (HKCU\Control Panel\Desktop\LogPixels), set before each run with the
 # wineserver restarted, so every process of the run starts at that dpi.
 #
+# Then again in a second prefix that has the bitmap "MS Sans Serif" with
+# Cyrillic letters, as Windows set up for Cyrillic has it (fonts-wine's
+# sserifer.fon, beside sserife.fon): at 96 dpi, where it has both caption
+# sizes, the captions are in it; at 120, 144 and 192 dpi, where it would be
+# scaled, in Liberation Sans (no "Microsoft Sans Serif" under Wine), which
+# those runs check with the window and its captions only. The face each run
+# expects is stated here, with --face.
+#
 #   driver_test.sh VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
 #   driver_test.sh --screenshot OUT.png VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
 #
@@ -63,7 +71,7 @@ trap cleanup EXIT
 # the other X servers of this machine.
 display_file=$work/display
 : >"$display_file"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -noreset -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -noreset -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break
@@ -81,8 +89,9 @@ winpath() {
 }
 
 # wine_at DPI LOCALE: the prefix at that dpi, with no wineserver left from
-# before. Every Wine process of a run starts under the run's locale: a process
-# under another one writes that locale's settings back into the prefix.
+# before, passing for the Windows $windows (Wine's own setting, "win10" or
+# "win7"). Every Wine process of a run starts under the run's locale: a
+# process under another one writes that locale's settings back into the prefix.
 wine_at() {
     wineserver -k >/dev/null 2>&1
     wineserver -w
@@ -90,13 +99,16 @@ wine_at() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "${locale_env[@]}" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; return 1; }
     fi
-    "${locale_env[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-        >/dev/null 2>&1 || return 1
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n' "$1" \
+        >"$work/settings.reg"
+    printf '[HKEY_CURRENT_USER\\Software\\Wine]\n"Version"="%s"\n' "$windows" >>"$work/settings.reg"
+    "${locale_env[@]}" wine regedit /S "$(winpath "$work/settings.reg")" >/dev/null 2>&1 || return 1
     # The wineserver writes the registry when it ends by itself; the next
     # process starts a new one, which reads the new dpi.
     wineserver -w
 }
 
+windows=win10
 english=C.UTF-8
 have_locale() {
     locale -a 2>/dev/null | grep -qix "$1\.utf-\?8"
@@ -159,9 +171,12 @@ pictures() {
         --keep "$(winpath "$work/shown-$dpi.ppm")")
 }
 
-# run LABEL DPI DECIMAL LOCALE: one run of the driver; its counts added to ours.
+# run LABEL DPI DECIMAL LOCALE FACE [DRIVER OPTION...]: one run of the
+# driver, the captions expected in FACE; its counts added to ours. With
+# --captions-only, no reference pictures. Windows 7 has no live regions.
 run() {
-    local label=$1 dpi=$2 decimal=$3 locale=$4 log
+    local label=$1 dpi=$2 decimal=$3 locale=$4 face=$5 log
+    shift 5
     log=$work/driver-${label// /-}.log
     echo "== $label"
     if ! wine_at "$dpi" "$locale"; then
@@ -169,13 +184,16 @@ run() {
         failed=$((failed + 1))
         return
     fi
-    if ! pictures "$dpi"; then
+    arguments=()
+    local system=()
+    [ "$windows" = win7 ] && system=(--no-live-region)
+    if [ "${1:-}" != --captions-only ] && ! pictures "$dpi"; then
         echo "FAIL: [$label] ImageMagick could not make the reference pictures"
         failed=$((failed + 1))
         return
     fi
     "${locale_env[@]}" wine "$driver" --program "$(winpath "$velmora")" --dpi "$dpi" --decimal "$decimal" \
-        --label "$label" "${arguments[@]}" 2>&1 | tr -d '\r' | tee "$log"
+        --label "$label" --face "$face" "${system[@]}" "${arguments[@]}" "$@" 2>&1 | tr -d '\r' | tee "$log"
     local status=${PIPESTATUS[0]}
     local counts
     counts=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n1)
@@ -193,18 +211,65 @@ run() {
     fi
 }
 
-run "96 dpi" 96 . "$english"
-run "120 dpi" 120 . "$english"
+# The annotations for screen readers reach Wine's oleacc, whose
+# IAccPropServices is a stub: its notes (WINEDEBUG) show that the program
+# made them, the run's checks that it went on. The driver annotates only a
+# name, so these two are the program's: PROPID_ACC_DESCRIPTION, and
+# LiveSetting_Property_GUID set to Polite (1).
+WINEDEBUG=-all,fixme+oleacc run "96 dpi" 96 . "$english" "Liberation Sans"
+for wanted in "the chart's description:SetHwndPropStr .*{4d48dfe4-bd3f-491f-a648-492d6f20c588}" \
+    "the live region's polite setting:SetHwndProp .*{c12bcd8e-2a8e-4950-8ae7-3625111d58eb}.* {VT_I4: 1}"; do
+    if grep -q "fixme:oleacc:AccPropServices_${wanted#*:}" "$work/driver-96-dpi.log"; then
+        echo "ok: [96 dpi] Velmora.exe annotates ${wanted%%:*} through IAccPropServices"
+        passed=$((passed + 1))
+    else
+        echo "FAIL: [96 dpi] Wine's notes show no annotation of ${wanted%%:*} through IAccPropServices"
+        failed=$((failed + 1))
+    fi
+done
+run "120 dpi" 120 . "$english" "Liberation Sans"
 
 if ! have_locale ru_RU && [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
     echo "generating the ru_RU.UTF-8 locale"
     localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 >/dev/null 2>&1
 fi
 if have_locale ru_RU; then
-    run "96 dpi, ru_RU" 96 , ru_RU.UTF-8
+    run "96 dpi, ru_RU" 96 , ru_RU.UTF-8 "Liberation Sans"
 else
     echo "SKIP: the run under a Russian locale: no ru_RU.UTF-8 locale (run tools/setup.sh)"
     skipped+=("ru_RU")
+fi
+
+# The bitmap face, installed as a font of the prefix's own and registered.
+bitmap_fonts=/usr/share/wine/fonts
+if [ -f "$bitmap_fonts/sserifer.fon" ] && [ -f "$bitmap_fonts/sserife.fon" ]; then
+    export WINEPREFIX=$work/wineprefix-ms-sans-serif
+    windows=win7
+    if [ ! -f "$WINEPREFIX/ms-sans-serif-installed" ]; then
+        fonts=$WINEPREFIX/drive_c/windows/Fonts
+        installed=1
+        wine_at 96 "$english" && mkdir -p "$fonts" &&
+            cp "$bitmap_fonts/sserifer.fon" "$bitmap_fonts/sserife.fon" "$fonts/" || installed=0
+        for font in "sserifer.fon:MS Sans Serif 8,10,12 (VGA res, Cyrillic)" \
+            "sserife.fon:MS Sans Serif 8,10,12 (VGA res)"; do
+            "${locale_env[@]}" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+                /v "${font#*:}" /t REG_SZ /d "${font%%:*}" /f >/dev/null 2>&1 || installed=0
+        done
+        wineserver -w
+        [ "$installed" -eq 0 ] || : >"$WINEPREFIX/ms-sans-serif-installed"
+    fi
+    if [ -f "$WINEPREFIX/ms-sans-serif-installed" ]; then
+        run "96 dpi, MS Sans Serif" 96 . "$english" "MS Sans Serif"
+        for dpi in 120 144 192; do
+            run "$dpi dpi, MS Sans Serif" "$dpi" . "$english" "Liberation Sans" --captions-only
+        done
+    else
+        echo "FAIL: the bitmap MS Sans Serif could not be installed in $WINEPREFIX"
+        failed=$((failed + 1))
+    fi
+else
+    echo "SKIP: the runs with the bitmap MS Sans Serif: no $bitmap_fonts/sserifer.fon (fonts-wine; run tools/setup.sh)"
+    skipped+=("MS Sans Serif")
 fi
 
 echo

@@ -13,7 +13,9 @@ namespace {
 
 constexpr const wchar_t *formClass = L"VelmoraForm1";
 constexpr const wchar_t *pictureClass = L"VelmoraPicture";
-constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW;
+// The children are left out of the form's painting: a full repaint never
+// erases under the chart before the chart is drawn.
+constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD formExStyle = 0;
 
 // Functions that only newer Windows has, looked up once; older Windows gets
@@ -49,10 +51,23 @@ RECT frameFor(const RECT &client, UINT dpi)
     return frame;
 }
 
-int CALLBACK noteFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+// How a face is installed with Cyrillic letters: outline, or bitmap with
+// these character heights in pixels (cell less internal leading).
+struct InstalledFace {
+    bool found = false;
+    bool bitmap = false;
+    std::vector<int> bitmapHeights;
+};
+
+int CALLBACK noteFace(const LOGFONTW *, const TEXTMETRICW *metrics, DWORD type, LPARAM installed)
 {
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
+    auto &face = *reinterpret_cast<InstalledFace *>(installed);
+    face.found = true;
+    if (type & RASTER_FONTTYPE) {
+        face.bitmap = true;
+        face.bitmapHeights.push_back(static_cast<int>(metrics->tmHeight - metrics->tmInternalLeading));
+    }
+    return 1;
 }
 
 int CALLBACK takeSansSerif(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM chosen)
@@ -66,47 +81,83 @@ int CALLBACK takeSansSerif(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPA
     return 1;
 }
 
-bool faceHasCyrillic(HDC dc, const std::wstring &face)
+InstalledFace installedWithCyrillic(HDC dc, std::string_view face)
 {
     LOGFONTW wanted{};
     wanted.lfCharSet = RUSSIAN_CHARSET;
-    wcsncpy(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    bool found = false;
-    EnumFontFamiliesExW(dc, &wanted, noteFound, reinterpret_cast<LPARAM>(&found), 0);
-    return found;
+    wcsncpy(wanted.lfFaceName, widen(face).c_str(), LF_FACESIZE - 1);
+    InstalledFace installed;
+    EnumFontFamiliesExW(dc, &wanted, noteFace, reinterpret_cast<LPARAM>(&installed), 0);
+    return installed;
 }
 
-// The first of the window's caption faces installed with Cyrillic letters,
-// else the first proportional sans-serif face that has them.
-std::wstring captionFace()
+// A caption's character height in pixels; quarter points, so that 9.75 pt
+// stays exact: 13 px at 96 dpi, 16 at 120.
+int captionPixels(double points, UINT dpi)
 {
-    static const std::wstring face = [] {
-        HDC screen = GetDC(nullptr);
-        std::wstring chosen;
-        for (const std::string_view candidate : ui::captionFaces) {
-            if (faceHasCyrillic(screen, widen(candidate))) {
-                chosen = widen(candidate);
-                break;
+    return MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 288);
+}
+
+// The first of the window's caption faces installed with Cyrillic letters
+// that draws every caption size at `dpi` unscaled (a bitmap face in its
+// outline successor's place where it would be scaled), else the first
+// proportional sans-serif face that has them.
+std::wstring captionFace(UINT dpi)
+{
+    struct Choice {
+        UINT dpi;
+        std::wstring face;
+    };
+    static std::vector<Choice> chosen;
+    for (const Choice &choice : chosen) {
+        if (choice.dpi == dpi) {
+            return choice.face;
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const auto unscaled = [&](const InstalledFace &face) {
+        if (!face.found || !face.bitmap) {
+            return face.found;
+        }
+        for (const ui::ControlDescription &c : ui::controls) {
+            if (c.points > 0 && std::find(face.bitmapHeights.begin(), face.bitmapHeights.end(),
+                                          captionPixels(c.points, dpi)) == face.bitmapHeights.end()) {
+                return false;
             }
         }
-        if (chosen.empty()) {
-            LOGFONTW any{};
-            any.lfCharSet = RUSSIAN_CHARSET;
-            EnumFontFamiliesExW(screen, &any, takeSansSerif, reinterpret_cast<LPARAM>(&chosen), 0);
+        return true;
+    };
+    std::wstring face;
+    for (const std::string_view candidate : ui::captionFaces) {
+        const InstalledFace installed = installedWithCyrillic(screen, candidate);
+        if (unscaled(installed)) {
+            face = widen(candidate);
+        } else if (installed.bitmap && candidate == ui::captionOutlineSuccessor.bitmapFace &&
+                   unscaled(installedWithCyrillic(screen, ui::captionOutlineSuccessor.outlineFace))) {
+            face = widen(ui::captionOutlineSuccessor.outlineFace);
         }
-        ReleaseDC(nullptr, screen);
-        return chosen.empty() ? widen(ui::captionFaces.front()) : chosen;
-    }();
+        if (!face.empty()) {
+            break;
+        }
+    }
+    if (face.empty()) {
+        LOGFONTW any{};
+        any.lfCharSet = RUSSIAN_CHARSET;
+        EnumFontFamiliesExW(screen, &any, takeSansSerif, reinterpret_cast<LPARAM>(&face), 0);
+    }
+    ReleaseDC(nullptr, screen);
+    if (face.empty()) {
+        face = widen(ui::captionFaces.front());
+    }
+    chosen.push_back({dpi, face});
     return face;
 }
 
 HFONT captionFont(double points, UINT dpi)
 {
-    // Quarter points, so that 9.75 pt stays exact: 13 px at 96 dpi, 16 at 120.
-    const int quarters = static_cast<int>(points * 4);
-    return CreateFontW(-MulDiv(quarters, static_cast<int>(dpi), 288), 0, 0, 0, ui::captionWeight, FALSE,
-                       FALSE, FALSE, static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, captionFace().c_str());
+    return CreateFontW(-captionPixels(points, dpi), 0, 0, 0, ui::captionWeight, FALSE, FALSE, FALSE,
+                       static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, captionFace(dpi).c_str());
 }
 
 std::string decimalSeparator()
@@ -182,6 +233,44 @@ bool registerClasses(HINSTANCE instance, WNDPROC formProc)
     return RegisterClassExW(&form) != 0 && RegisterClassExW(&picture) != 0;
 }
 
+// The controls as a page is read: the rows from the top, each from the left,
+// so that every caption comes just before the control it names; the chart,
+// which the rows explain, last.
+constexpr std::array<ui::Control, ui::controls.size()> readingOrder = [] {
+    std::array<ui::Control, ui::controls.size()> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = ui::controls[i].id;
+    }
+    std::sort(order.begin(), order.end(), [](ui::Control a, ui::Control b) {
+        const ui::ControlDescription &da = ui::describe(a);
+        const ui::ControlDescription &db = ui::describe(b);
+        const bool pa = da.kind == ui::ControlKind::picture;
+        const bool pb = db.kind == ui::ControlKind::picture;
+        if (pa != pb) {
+            return pb;
+        }
+        return da.rect.top != db.rect.top ? da.rect.top < db.rect.top : da.rect.left < db.rect.left;
+    });
+    return order;
+}();
+
+static_assert([] {
+    std::size_t next = 0;
+    for (const ui::Control c : readingOrder) {
+        if (ui::takesFocus(ui::describe(c)) && (next >= ui::focusOrder.size() || ui::focusOrder[next++] != c)) {
+            return false;
+        }
+    }
+    for (const ui::CaptionOf &pair : ui::captionsOf) {
+        for (std::size_t i = 0; i + 1 < readingOrder.size(); ++i) {
+            if (readingOrder[i] == pair.caption && readingOrder[i + 1] != pair.control) {
+                return false;
+            }
+        }
+    }
+    return true;
+}(), "read in this order, Tab keeps its order and each caption comes just before its control");
+
 struct Kind {
     const wchar_t *className;
     DWORD style;
@@ -251,10 +340,23 @@ Form1 *Form1::create(HINSTANCE instance)
     }
     form->layout(dpiOf(form->m_window));
     form->m_lastFocus = form->control(ui::focusOrder.front());
+    form->introduceToScreenReaders();
     return form;
 }
 
-void Form1::layout(UINT dpi)
+void Form1::introduceToScreenReaders()
+{
+    // The z-order, which screen readers walk, in reading order; Tab follows
+    // it through the controls that take the focus, in the same order as before.
+    HWND after = HWND_TOP;
+    for (const ui::Control c : readingOrder) {
+        SetWindowPos(control(c), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control(c);
+    }
+    m_notes.attach(m_window, control(ui::chartPicture), ui::chartName, ui::chartDescription);
+}
+
+void Form1::layout(UINT dpi, const POINT *at)
 {
     m_dpi = dpi;
     // The new fonts are in the controls before the old ones are freed.
@@ -285,10 +387,13 @@ void Form1::layout(UINT dpi)
     }
     m_fonts = std::move(fonts);
 
+    // The frame the window has now: on a dpi change, Windows has given it
+    // the new dpi's before it tells the window.
     const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, dpi);
-    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpiOf(m_window));
+    SetWindowPos(m_window, nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0,
+                 frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (at != nullptr ? 0 : SWP_NOMOVE));
 }
 
 void Form1::show()
@@ -320,6 +425,9 @@ void Form1::carryOut(const ui::Response &response)
 {
     for (const ui::Caption &caption : response.captions) {
         SetWindowTextW(control(caption.label), widen(caption.text).c_str());
+    }
+    if (!response.announcement.empty()) {
+        m_notes.announce(response.announcement);
     }
     if (!response.message.empty()) {
         MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::formTitle).c_str(),
@@ -387,14 +495,24 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(m_lastFocus);
         }
         return 0;
+    case 0x02E4: { // WM_GETDPISCALEDSIZE: the window's size at the new dpi, frame and all
+        const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, static_cast<UINT>(wParam));
+        const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, static_cast<UINT>(wParam));
+        auto *size = reinterpret_cast<SIZE *>(lParam);
+        size->cx = frame.right - frame.left;
+        size->cy = frame.bottom - frame.top;
+        return TRUE;
+    }
     case 0x02E0: { // WM_DPICHANGED: the window moved to a screen of another dpi
-        layout(HIWORD(wParam));
+        // Where Windows suggests, in one move, at exactly the client area's
+        // size: a suggestion scaled from the old frame can be a few pixels off.
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT at{suggested->left, suggested->top};
+        layout(HIWORD(wParam), &at);
         return 0;
     }
     case WM_DESTROY:
+        m_notes.detach();
         m_drawnChart.reset();
         PostQuitMessage(0);
         return 0;

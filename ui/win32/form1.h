@@ -5,6 +5,7 @@
 // window's dpi, and bound to the form's handlers, whose answers it carries
 // out.
 
+#include "accessibility.h"
 #include "chart.h"
 #include "gdi_handle.h"
 
@@ -58,11 +59,15 @@ private:
     HWND control(ui::Control c) const { return m_controls[ui::indexOf(c)]; }
     // Runs the handler of a click on `button`, if it has one.
     void clicked(ui::Control button);
-    // Sets the captions, shows the message, ends the program: what a handler
-    // of the form asked for.
+    // Sets the captions, has the announcement said, shows the message, ends
+    // the program: what a handler of the form asked for.
     void carryOut(const ui::Response &response);
-    // Places every control, remakes the fonts and rescales the chart for dpi.
-    void layout(UINT dpi);
+    // Places every control, remakes the fonts and rescales the chart for dpi,
+    // and gives the window the client area's size there, its top-left corner
+    // at `at` if given.
+    void layout(UINT dpi, const POINT *at = nullptr);
+    // The z-order in reading order, the chart named, the live region made.
+    void introduceToScreenReaders();
 
     // One font for each caption size of the description.
     struct Font {
@@ -77,6 +82,7 @@ private:
     std::vector<Font> m_fonts;
     std::optional<Chart> m_chart;
     GdiHandle<HBITMAP> m_drawnChart;
+    ScreenReaderNotes m_notes;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;
 };

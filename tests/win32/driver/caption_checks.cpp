@@ -15,8 +15,9 @@ namespace velmora::driver {
 using ui::ControlDescription;
 using ui::ControlKind;
 
-// The font every caption is drawn in under Wine, where no "MS Sans Serif"
-// with Cyrillic letters is installed: Liberation Sans, bold, at the control's
+std::wstring captionFace = widen(expected::faceWithoutMsSansSerif);
+
+// The font every caption is drawn in: the run's face, bold, at the control's
 // size for the dpi, with the Cyrillic character set.
 LOGFONTW expectedFont(const ControlDescription &c, int dpi)
 {
@@ -24,7 +25,7 @@ LOGFONTW expectedFont(const ControlDescription &c, int dpi)
     font.lfHeight = -MulDiv(static_cast<int>(std::lround(c.points * 4)), dpi, 288);
     font.lfWeight = ui::captionWeight;
     font.lfCharSet = static_cast<BYTE>(ui::cyrillicCharset);
-    std::wcsncpy(font.lfFaceName, widen(expected::faceWithoutMsSansSerif).c_str(), LF_FACESIZE - 1);
+    std::wcsncpy(font.lfFaceName, captionFace.c_str(), LF_FACESIZE - 1);
     return font;
 }
 
@@ -159,7 +160,7 @@ void checkFonts(const Copy &copy, const Options &options)
                   inQuotes(face) +
                   format(": weight %ld, height %ld, charset %d, Cyrillic letters %s", metrics.tmWeight,
                          metrics.tmHeight, metrics.tmCharSet, allGlyphs ? "all there" : "MISSING") +
-                  "; the captions are expected in " + inQuotes(widen(expected::faceWithoutMsSansSerif)));
+                  "; the captions are expected in " + inQuotes(captionFace));
     }
 
     for (const ControlDescription &c : ui::controls) {

@@ -21,11 +21,15 @@ bool expectedAt(int dpi);
 // The control's expected pixel rectangle at 96 or 120 dpi.
 ui::PixelRect expectedPlace(std::string_view name, int dpi);
 
-// layout_checks.cpp: the window, its controls, their order.
+// layout_checks.cpp: the window, its controls, their order, a change of dpi.
 void checkWindow(const Copy &copy, const Options &options);
 void checkControls(const Copy &copy, const Options &options);
+void checkDpiChange(const Options &options);
 
-// caption_checks.cpp: the captions' font, drawn and measured.
+// caption_checks.cpp: the captions' font, drawn and measured. The face is
+// the run's (--face): which one the program takes depends on the fonts of
+// the Wine prefix, which the script that sets it up states.
+extern std::wstring captionFace;
 LOGFONTW expectedFont(const ui::ControlDescription &c, int dpi);
 // Whether a text fits its control in the expected font; `detail` says by how much.
 bool fits(const ui::ControlDescription &c, HWND w, const std::wstring &text, int dpi, std::string &detail);
@@ -52,6 +56,11 @@ void checkCalculate(const Copy &copy, const Options &options);
 void checkFocus(const Copy &copy);
 void checkEnterAndEsc(const Copy &copy);
 void checkFailures(const Copy &copy, const Options &options);
+
+// screen_reader_checks.cpp: what MSAA tells of the chart, and what is said
+// after Calculate.
+void checkChartForScreenReaders(const Copy &copy);
+void checkAnnouncements(const Copy &copy, const Options &options);
 
 // exit_checks.cpp: a second copy, and the ways out.
 void checkTwoCopies(const Copy &first, const Options &options);

@@ -25,8 +25,10 @@ struct Options {
     std::string reference;
     std::vector<std::pair<std::string, std::string>> accept;
     std::vector<std::pair<std::string, std::string>> reject;
-    std::string keep; // where to leave the captured chart, for a look after a failure
-    std::string pose; // where to write the window's place
+    std::string keep;          // where to leave the captured chart, for a look after a failure
+    std::string pose;          // where to write the window's place
+    bool captionsOnly = false; // only the window and its captions' fonts
+    bool liveRegion = true;    // the system has live regions (not Windows 7)
 };
 
 // The control of that name in the description; ends the driver for a name
@@ -55,6 +57,7 @@ public:
     HWND stray() const { return stray_; }
     DWORD thread() const { return thread_; }
     DWORD pid() const { return process_.dwProcessId; }
+    HANDLE process() const { return process_.hProcess; }
     // Each control's window has the ID 100 + the control's place in the
     // description.
     HWND control(ui::Control c) const { return GetDlgItem(window_, 100 + static_cast<int>(ui::indexOf(c))); }

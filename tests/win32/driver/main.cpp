@@ -5,15 +5,20 @@
 //
 //   driver.exe --program Velmora.exe --dpi 96 --reference chart-553x529.ppm
 //              [--decimal ,] [--label "96 dpi"] [--accept NAME=FILE.ppm]...
-//              [--reject NAME=FILE.ppm]... [--keep SHOWN.ppm]
+//              [--reject NAME=FILE.ppm]... [--keep SHOWN.ppm] [--face NAME]
+//              [--no-live-region]   the system has none (Windows 7)
+//   driver.exe --program Velmora.exe --dpi 144 --captions-only [--face NAME]
+//              only the window and its captions, at any dpi
 //   driver.exe --picture-size 120        prints "691x661", the chart's size there
 //   driver.exe --program Velmora.exe --pose FILE   leaves a copy showing one
 //              Calculate and writes its window's place on the screen to FILE
 //
 // The controls, their kinds and captions come from the toolkit-free
 // description of Form1; what they must look like (places, faces, order) from
-// the hand-written tests/expected_layout.h; the results of Calculate and the
-// messages from the checks' own tables. --accept and --reject name pictures the chart comparison must take
+// the hand-written tests/expected_layout.h; the face the captions are drawn
+// in from --face (Liberation Sans if not given), which depends on the fonts
+// of the Wine prefix; the results of Calculate and the messages from the
+// checks' own tables. --accept and --reject name pictures the chart comparison must take
 // and must refuse, so a run shows the tolerance still tells a good picture
 // from a wrong one; --keep saves the chart as the screen showed it. One
 // "ok: ..." or "FAIL: ..." line per check, then
@@ -50,16 +55,23 @@ int run(const Options &options)
         return 1;
     }
     checkWindow(copy, options);
+    if (options.captionsOnly) {
+        checkFonts(copy, options);
+        return 0;
+    }
     checkControls(copy, options);
     const bool inText1 = waitFor([&] { return copy.focus() == copy.control(ui::iamBox); });
     check(inText1, "the focus starts in Text1 (found " + narrow(nameOf(copy.focus())) + ")");
     checkFonts(copy, options);
     checkPicture(copy, options);
+    checkChartForScreenReaders(copy);
     checkCalculate(copy, options);
     checkFocus(copy);
     checkEnterAndEsc(copy);
     checkFailures(copy, options);
+    checkAnnouncements(copy, options);
     checkTwoCopies(copy, options);
+    checkDpiChange(options);
     checkExit(copy);
     checkClosing(options);
     return 0;
@@ -152,6 +164,12 @@ int main(int argc, char **argv)
             options.reject.push_back(namedPath(value()));
         } else if (arg == "--keep") {
             options.keep = value();
+        } else if (arg == "--face") {
+            captionFace = widen(value());
+        } else if (arg == "--captions-only") {
+            options.captionsOnly = true;
+        } else if (arg == "--no-live-region") {
+            options.liveRegion = false;
         } else if (arg == "--label") {
             label = value();
         } else if (arg == "--pose") {
