@@ -25,7 +25,7 @@ test_packages=(
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
   python3-pyatspi python3-gi python3-xlib
   # packaging checks
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
   # the Windows program: cross compiler, installer, and Wine to run it
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386
 )
