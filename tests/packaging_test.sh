@@ -12,7 +12,7 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -161,6 +161,7 @@ if need i686-w64-mingw32-windres "Windows resource check"; then
         'BLOCK "040904B0"' "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
+        'VALUE "FileDescription", "Velmora push-pull output stage calculator"' \
         'Has 3 elements'; do
         grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
     done
