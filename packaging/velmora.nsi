@@ -2,6 +2,16 @@
 ; user of the machine, a Start menu shortcut, an entry in Programs and Features
 ; and the uninstaller that entry runs. "/S" installs and uninstalls silently.
 ;
+; Velmora.exe cannot be replaced or removed while a Velmora runs from it:
+; Windows then refuses to open it for writing, whoever runs it. When so, both
+; look for Velmora's window (class VelmoraForm1) and, once the user agrees,
+; close it as its close button would. When Velmora keeps running, the user
+; says no, or the run is silent and nobody can be asked, they stop before
+; changing anything, with a message (not shown when silent) and exit status
+; 32, ERROR_SHARING_VIOLATION. The uninstaller copies itself to the temporary
+; folder, starts the copy and returns 0 at once: its status is seen when it
+; is run in place, with "_?=" and the folder last on its command line.
+;
 ; CPack runs it (packaging/velmora-installer.cmake) with:
 ;   VERSION       the version users see, "1.00"
 ;   FILE_VERSION  the installer's own version record, "1.0.0.0"
@@ -18,6 +28,7 @@ RequestExecutionLevel admin
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+!include "WinMessages.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
 
@@ -45,6 +56,12 @@ BrandingText "Velmora ${VERSION}"
 
 LangString NeedsAdmin ${LANG_ENGLISH} "Velmora is installed for every user of this computer: run the installer as an administrator."
 LangString NeedsAdmin ${LANG_RUSSIAN} "Velmora устанавливается для всех пользователей компьютера: запустите установку от имени администратора."
+LangString CloseToInstall ${LANG_ENGLISH} "Velmora is running. It must be closed before it can be installed.$\r$\n$\r$\nClose Velmora now?"
+LangString CloseToInstall ${LANG_RUSSIAN} "Velmora запущена. Перед установкой её нужно закрыть.$\r$\n$\r$\nЗакрыть Velmora сейчас?"
+LangString CloseToUninstall ${LANG_ENGLISH} "Velmora is running. It must be closed before it can be uninstalled.$\r$\n$\r$\nClose Velmora now?"
+LangString CloseToUninstall ${LANG_RUSSIAN} "Velmora запущена. Перед удалением её нужно закрыть.$\r$\n$\r$\nЗакрыть Velmora сейчас?"
+LangString StillRunning ${LANG_ENGLISH} "Velmora is still running, perhaps for another user of this computer, so $INSTDIR\Velmora.exe cannot be replaced or removed. Close Velmora, then try again. Nothing was changed."
+LangString StillRunning ${LANG_RUSSIAN} "Velmora всё ещё работает, возможно у другого пользователя этого компьютера, поэтому файл $INSTDIR\Velmora.exe нельзя заменить или удалить. Закройте Velmora и повторите попытку. Ничего не изменено."
 
 ; As in Velmora.exe's own version record, no copyright line.
 !pragma warning disable 9100
@@ -76,9 +93,80 @@ Function un.onInit
     !insertmacro RequireAdmin
 FunctionEnd
 
+; Stops the run, nothing changed, because a Velmora still runs.
+!macro StopForVelmora
+    SetErrorLevel 32 ; ERROR_SHARING_VIOLATION
+    Quit
+!macroend
+
+; $2 = 1 when $INSTDIR\Velmora.exe can be replaced or removed: it is not
+; there, or it can be opened for writing, which Windows refuses while a
+; program runs from the file.
+!macro TestVelmoraFree
+    StrCpy $2 1
+    ${If} ${FileExists} "$INSTDIR\Velmora.exe"
+        ClearErrors
+        FileOpen $3 "$INSTDIR\Velmora.exe" a
+        ${If} ${Errors}
+            StrCpy $2 0
+        ${Else}
+            FileClose $3
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+; While a Velmora runs from $INSTDIR\Velmora.exe: closes every Velmora window,
+; once the user agrees to the question, and waits up to 10 s for the file
+; to be free; stops otherwise.
+!macro CloseVelmora QUESTION
+    !insertmacro TestVelmoraFree
+    ${If} $2 = 0
+        FindWindow $0 "VelmoraForm1"
+        ${If} $0 <> 0
+            ${IfNot} ${Cmd} `MessageBox MB_ICONQUESTION|MB_OKCANCEL "$(${QUESTION})" /SD IDCANCEL IDOK`
+                !insertmacro StopForVelmora
+            ${EndIf}
+            ; As its close button does, one window after the other; one that
+            ; will not close leaves the file in use.
+            StrCpy $1 0
+            ${Do}
+                SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+                FindWindow $0 "VelmoraForm1"
+                IntOp $1 $1 + 1
+                ${If} $1 >= 5
+                    ${ExitDo}
+                ${EndIf}
+            ${LoopWhile} $0 <> 0
+        ${EndIf}
+        ; The process ends a moment after its window.
+        StrCpy $1 0
+        ${Do}
+            Sleep 100
+            IntOp $1 $1 + 1
+            !insertmacro TestVelmoraFree
+            ${If} $1 >= 100
+                ${ExitDo}
+            ${EndIf}
+        ${LoopWhile} $2 = 0
+        ${If} $2 = 0
+            MessageBox MB_ICONSTOP|MB_OK "$(StillRunning)" /SD IDOK
+            !insertmacro StopForVelmora
+        ${EndIf}
+    ${EndIf}
+!macroend
+
 Section "Velmora"
+    !insertmacro CloseVelmora CloseToInstall
     SetOutPath "$INSTDIR"
+    ; Should a Velmora have started since: the old one stays, whole.
+    SetOverwrite try
+    ClearErrors
     File "${STAGING}/Velmora.exe"
+    ${If} ${Errors}
+        MessageBox MB_ICONSTOP|MB_OK "$(StillRunning)" /SD IDOK
+        !insertmacro StopForVelmora
+    ${EndIf}
+    SetOverwrite on
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
     ; One program, so no folder of its own: the shortcut sits in Programs.
@@ -98,8 +186,14 @@ Section "Velmora"
 SectionEnd
 
 Section "Uninstall"
-    Delete "$SMPROGRAMS\Velmora.lnk"
+    !insertmacro CloseVelmora CloseToUninstall
+    ; The program first: while it stays, so do its shortcut and its entry.
     Delete "$INSTDIR\Velmora.exe"
+    ${If} ${FileExists} "$INSTDIR\Velmora.exe"
+        MessageBox MB_ICONSTOP|MB_OK "$(StillRunning)" /SD IDOK
+        !insertmacro StopForVelmora
+    ${EndIf}
+    Delete "$SMPROGRAMS\Velmora.lnk"
     Delete "$INSTDIR\Uninstall.exe"
     ; Only if empty: whatever a user put there stays.
     RMDir "$INSTDIR"

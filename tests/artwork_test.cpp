@@ -1,5 +1,5 @@
-// Checks a chart GIF and an icon file: the committed assets, or what the
-// generator has just drawn. Paths come from VELMORA_ARTWORK_DIR.
+// Checks a chart GIF, an icon file and the icon's PNGs: the committed assets,
+// or what the generator has just drawn. Paths come from VELMORA_ARTWORK_DIR.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -266,6 +268,105 @@ TEST(IconFile, ThreeImagesOfTheirSizesAndDepths)
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
     EXPECT_EQ(first.pixelColor(10, 8), QColor(0, 255, 255)) << "cyan title bar";
 }
+
+// The icon's PNGs, one for each size the desktops ask for, each drawn at its
+// size: lines as thick as a pixel of the 32 pixel icon, and a slant that
+// steps down one pixel at a time (a scaled-up image would step in blocks).
+struct IconCase {
+    int size;
+    int line;
+};
+
+void PrintTo(const IconCase &c, std::ostream *out)
+{
+    *out << c.size << " px, lines of " << c.line;
+}
+
+class IconPng : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(IconPng, TheWindowSymbolDrawnAtItsSize)
+{
+    const auto [size, line] = GetParam();
+    QImageReader reader(artworkDir() + QStringLiteral("/velmora-%1.png").arg(size));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(size, size)) << reader.errorString().toStdString();
+
+    const QRgb black = qRgb(0, 0, 0), shadow = qRgb(128, 128, 128), silver = qRgb(192, 192, 192),
+               cyan = qRgb(0, 255, 255), white = qRgb(255, 255, 255);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool known =
+                qAlpha(p) == 0 || p == black || p == shadow || p == silver || p == cyan || p == white;
+            ASSERT_TRUE(known) << "pixel " << x << "," << y << " is #" << std::hex << p;
+        }
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1)}) {
+        EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << "corner " << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(image.pixel(10 * size / 32, 8 * size / 32), cyan) << "title bar";
+    EXPECT_EQ(image.pixel(size / 2, size / 2), white) << "window";
+
+    // Across the middle: ground, the left edge `line` pixels thick, the window.
+    int x = 0;
+    while (x < size && qAlpha(image.pixel(x, size / 2)) == 0) {
+        ++x;
+    }
+    int edge = 0;
+    while (x + edge < size && image.pixel(x + edge, size / 2) == black) {
+        ++edge;
+    }
+    EXPECT_EQ(edge, line) << "left edge";
+    // Down the middle: the bottom edge as thick, then its shadow as thick.
+    int y = size - 1;
+    int shade = 0;
+    while (y >= 0 && qAlpha(image.pixel(size / 2, y)) == 0) {
+        --y;
+    }
+    while (y - shade >= 0 && image.pixel(size / 2, y - shade) == shadow) {
+        ++shade;
+    }
+    EXPECT_EQ(shade, line) << "shadow below the window";
+    edge = 0;
+    while (y - shade - edge >= 0 && image.pixel(size / 2, y - shade - edge) == black) {
+        ++edge;
+    }
+    EXPECT_EQ(edge, line) << "bottom edge";
+
+    // The top edge, column by column over the window (the shadow's columns
+    // start grey), falls at most one pixel a column, by about a sixth of the
+    // size in all.
+    int firstTop = -1, lastColumn = -1, previousTop = -1;
+    for (int column = 0; column < size; ++column) {
+        int top = 0;
+        while (top < size && qAlpha(image.pixel(column, top)) == 0) {
+            ++top;
+        }
+        if (top == size || image.pixel(column, top) != black) {
+            continue;
+        }
+        if (firstTop < 0) {
+            firstTop = top;
+        } else {
+            EXPECT_EQ(column, lastColumn + 1) << "the window's columns are not side by side";
+            EXPECT_GE(top, previousTop) << "column " << column;
+            EXPECT_LE(top, previousTop + 1) << "column " << column;
+        }
+        previousTop = top;
+        lastColumn = column;
+    }
+    ASSERT_GE(firstTop, 0) << "no top edge";
+    EXPECT_GE(32 * (previousTop - firstTop), 4 * size) << "the slant";
+    EXPECT_LE(32 * (previousTop - firstTop), 6 * size) << "the slant";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IconPng,
+                         ::testing::Values(IconCase{16, 1}, IconCase{32, 1}, IconCase{48, 2}, IconCase{64, 2},
+                                           IconCase{128, 4}, IconCase{256, 8}),
+                         [](const ::testing::TestParamInfo<IconCase> &info) {
+                             return std::to_string(info.param.size) + "px";
+                         });
 
 } // namespace
 

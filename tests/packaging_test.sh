@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a user installs: cmake --install into a fresh prefix, the desktop entry
-# and metainfo validated, the .deb's files and dependencies, and the Windows
+# and metainfo validated, the window's class against the desktop entry, the
+# .deb's files and dependencies and lintian's view of it, and the Windows
 # version record compiled and read back; the version everywhere project()'s,
 # as the build wrote it into velmora/version.h.
 #   packaging_test.sh SOURCE_DIR BUILD_DIR
@@ -8,7 +9,14 @@ set -euo pipefail
 source_dir=$1
 build_dir=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 skipped=0
 
@@ -35,19 +43,30 @@ fi
 # cmake --install, at any prefix.
 prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for file in bin/Velmora share/applications/org.velmora.Velmora.desktop \
-    share/metainfo/org.velmora.Velmora.metainfo.xml \
-    share/icons/hicolor/16x16/apps/org.velmora.Velmora.png \
-    share/icons/hicolor/32x32/apps/org.velmora.Velmora.png; do
+icon_sizes=(16 32 48 64 128 256)
+files=(bin/Velmora share/applications/org.velmora.Velmora.desktop share/metainfo/org.velmora.Velmora.metainfo.xml
+    share/man/man1/Velmora.1.gz share/doc/velmora/copyright share/doc/velmora/changelog.gz)
+for size in "${icon_sizes[@]}"; do
+    files+=("share/icons/hicolor/${size}x${size}/apps/org.velmora.Velmora.png")
+done
+for file in "${files[@]}"; do
     if [ -f "$prefix/$file" ]; then ok "installed $file"; else fail "not installed: $file"; fi
 done
 [ -x "$prefix/bin/Velmora" ] && ok "Velmora is executable" || fail "Velmora is not executable"
 if command -v file >/dev/null 2>&1; then
-    for size in 16 32; do
+    for size in "${icon_sizes[@]}"; do
         file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.velmora.Velmora.png" | grep -q "$size x $size" &&
             ok "$size pixel icon" || fail "$size pixel icon has the wrong size"
     done
 fi
+# The changelog's entry is this version's, of the day the metainfo names.
+entry=$(gzip -dc "$prefix/share/doc/velmora/changelog.gz" 2>/dev/null)
+released=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml")
+[[ $(head -n 1 <<<"$entry") == "velmora ($version) "* ]] && ok "changelog: version $version" ||
+    fail "changelog: first line \"$(head -n 1 <<<"$entry")\""
+stamp=$(sed -n 's/^ -- .*>  //p' <<<"$entry" | head -n 1)
+[ -n "$released" ] && [ "$(date -u -d "$stamp" +%F 2>/dev/null)" = "$released" ] &&
+    ok "changelog: released $released" || fail "changelog: dated \"$stamp\", the metainfo \"$released\""
 
 if need desktop-file-validate "desktop entry check"; then
     out=$(desktop-file-validate "$prefix/share/applications/org.velmora.Velmora.desktop" 2>&1) &&
@@ -55,6 +74,35 @@ if need desktop-file-validate "desktop entry check"; then
 fi
 grep -qx 'Name=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Name" || fail "desktop Name"
 grep -qx 'Exec=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Exec" || fail "desktop Exec"
+
+# The window's class, as the installed program sets it on an X server, is
+# the desktop entry's StartupWMClass: GNOME on X11 matches the two.
+wm_class_wanted=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.velmora.Velmora.desktop")
+if need Xvfb "window class check" && need xdotool "window class check" && need xprop "window class check"; then
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    mkdir -m 700 "$work/runtime"
+    export DISPLAY=:$(head -n 1 "$work/display")
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$prefix/bin/Velmora" \
+        >"$work/velmora.log" 2>&1 &
+    pids+=($!)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[-1]}" 2>/dev/null | head -n 1)
+    wm_class=$([ -z "$window" ] || xprop -id "$window" WM_CLASS 2>/dev/null)
+    # WM_CLASS(STRING) = "instance", "class"
+    class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$wm_class")
+    if [ -z "$window" ]; then
+        fail "no window of the installed Velmora on Xvfb within 20 s"
+        cat "$work/velmora.log"
+    elif [ -n "$class" ] && [ "$class" = "$wm_class_wanted" ]; then
+        ok "window class \"$class\" is the desktop entry's StartupWMClass"
+    else
+        fail "window: ${wm_class:-no WM_CLASS}; the desktop entry's StartupWMClass is \"$wm_class_wanted\""
+    fi
+fi
 if need appstreamcli "metainfo check"; then
     appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >"$work/as.log" 2>&1 &&
         ok "metainfo valid" || { fail "metainfo"; cat "$work/as.log"; }
@@ -72,7 +120,8 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
         contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
         for file in ./usr/bin/Velmora ./usr/share/applications/org.velmora.Velmora.desktop \
             ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml \
-            ./usr/share/icons/hicolor/32x32/apps/org.velmora.Velmora.png; do
+            ./usr/share/icons/hicolor/32x32/apps/org.velmora.Velmora.png \
+            ./usr/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png; do
             grep -qx -- "$file" <<<"$contents" && ok "deb holds $file" || fail "deb lacks $file"
         done
         grep -q 'calc_driver\|_test\|bench' <<<"$contents" && fail "deb holds test tools" || ok "deb holds no test tools"
@@ -80,8 +129,23 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
         for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
             grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
         done
+        [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] && ok "deb recommends qt6-wayland" ||
+            fail "deb recommends \"$(dpkg-deb -f "$deb" Recommends)\", not qt6-wayland"
         [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] && ok "deb version $version" ||
             fail "deb version $(dpkg-deb -f "$deb" Version), not $version"
+        # Debian's checks: no error and no warning; the rest is shown.
+        if need lintian "Debian policy check"; then
+            status=0
+            lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+                status=$?
+            if [ "$status" -eq 0 ] && ! grep -q '^[EW]: ' "$work/lintian.log"; then
+                ok "lintian: no errors or warnings"
+                sed -n 's/^\([A-Z]\): /    lintian \1: /p' "$work/lintian.log"
+            else
+                fail "lintian (status $status)"
+                cat "$work/lintian.log"
+            fi
+        fi
     else
         fail "no .deb was built"
     fi
@@ -97,6 +161,7 @@ if need i686-w64-mingw32-windres "Windows resource check"; then
         'BLOCK "040904B0"' "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
+        'VALUE "FileDescription", "Velmora push-pull output stage calculator"' \
         'Has 3 elements'; do
         grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
     done

@@ -28,7 +28,7 @@ test_packages=(
   # the screen reader test: Orca, speaking through espeak-ng to libao's null output
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   # packaging checks
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
   # the Windows program: cross compiler, installer, and Wine to run it; Wine's
   # bitmap fonts, for the captions under the bitmap "MS Sans Serif"
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine

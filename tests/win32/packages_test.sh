@@ -4,8 +4,10 @@
 # silently on a fresh Windows (a new Wine prefix on an Xvfb of its own) and
 # leaves the program, a Start menu shortcut and an entry in Programs and
 # Features; the shortcut starts the program, whose window shows and closes
-# again; the uninstaller, run as Programs and Features runs it, takes all of
-# it away.
+# again. While Velmora runs from there, the silent uninstaller and installer
+# stop, change nothing and leave it running; run by a user, each asks, closes
+# it and does its work. Installed again, the uninstaller, run as Programs
+# and Features runs it, takes all of it away.
 #   packages_test.sh BUILD_DIR
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
@@ -168,23 +170,170 @@ else
 fi
 wine taskkill /f /im Velmora.exe >/dev/null 2>&1
 
-# --- Uninstall as Programs and Features does. The uninstaller copies itself
-# to the temporary folder, starts the copy and returns; the copy removes the
-# files. Every process of the prefix has ended when wineserver -w returns.
-timeout 120 wine "$uninstaller_here" /S
-status=$?
-[ "$status" -eq 0 ] && ok "uninstaller /S exits 0" || fail "uninstaller /S exits $status"
-timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
-# here|as Windows names it
-while IFS='|' read -r here name; do
-    [ ! -e "$here" ] && ok "removed $name" || fail "left behind: $name"
-done <<EOF
+# --- While Velmora runs from where it was installed.
+# A visible window whose name matches, within 60 s: its id in $window.
+wait_window() {
+    window=
+    for _ in $(seq 120); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
+        [ -n "$window" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+# The process behind a Velmora window that shows within 60 s, in $velmora_pid.
+find_velmora() {
+    velmora_pid=
+    wait_window '^Velmora V1\.1$' && velmora_pid=$(xdotool getwindowpid "$window" 2>/dev/null)
+    [ -n "$velmora_pid" ]
+}
+# Whether Velmora has ended within 30 s.
+velmora_ends() {
+    for _ in $(seq 60); do
+        kill -0 "$velmora_pid" 2>/dev/null || return 0
+        sleep 0.5
+    done
+    return 1
+}
+# The processes of this prefix whose command line matches the pattern.
+prefix_processes() {
+    local process
+    for process in /proc/[0-9]*; do
+        tr '\0' ' ' 2>/dev/null <"$process/cmdline" | grep -q -- "$1" &&
+            tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            echo "${process#/proc/}"
+    done
+}
+# The uninstaller's copy, run from the temporary folder.
+uninstaller_copy='~nsu.*\.tmp.Un\.exe'
+# Presses a key in the newest window whose name matches, once that many
+# such windows show (within 60 s).
+press() {
+    local windows=
+    for _ in $(seq 120); do
+        windows=$(xdotool search --onlyvisible --name "$1" 2>/dev/null)
+        [ "$(grep -c . <<<"$windows")" -ge "$2" ] && break
+        sleep 0.5
+    done
+    [ "$(grep -c . <<<"$windows")" -ge "$2" ] || return 1
+    xdotool windowfocus --sync "$(tail -n 1 <<<"$windows")" 2>/dev/null && xdotool key "$3"
+}
+# Presses Return in the window that matches until the processes that match
+# have ended (30 s): the last page's button, once the work is done.
+finish_with_return() {
+    for _ in $(seq 30); do
+        [ -n "$(prefix_processes "$2")" ] || return 0
+        press "$1" 1 Return
+        sleep 1
+    done
+    return 1
+}
+# Whether all of the installation is still there, Velmora.exe untouched.
+check_installed() {
+    local lost=
+    [ -f "$exe_here" ] && cmp -s "$exe_here" "$zipped_exe" || lost+=" Velmora.exe"
+    [ "$(stat -c %z "$exe_here" 2>/dev/null)" = "$written" ] || lost+=" (Velmora.exe written)"
+    [ -f "$uninstaller_here" ] || lost+=" Uninstall.exe"
+    [ -f "$shortcut_here" ] || lost+=" the shortcut"
+    [ "$(value UninstallString)" = "\"$instdir\\Uninstall.exe\"" ] || lost+=" the Programs and Features entry"
+    [ -z "$lost" ] && ok "$1: all of it still installed" || fail "$1: lost$lost"
+}
+# Whether all of it is gone.
+check_removed() {
+    local here name
+    # here|as Windows names it
+    while IFS='|' read -r here name; do
+        [ ! -e "$here" ] && ok "$1: removed $name" || fail "$1: left behind: $name"
+    done <<EOF
 $exe_here|$instdir\Velmora.exe
 $uninstaller_here|$instdir\Uninstall.exe
 $(dirname "$exe_here")|the folder $instdir
 $shortcut_here|$shortcut
 EOF
-wine reg query "$key" /reg:32 >/dev/null 2>&1 && fail "the Programs and Features entry is still there" ||
-    ok "removed the Programs and Features entry"
+    wine reg query "$key" /reg:32 >/dev/null 2>&1 && fail "$1: the Programs and Features entry is still there" ||
+        ok "$1: removed the Programs and Features entry"
+}
+
+# Silent, nobody can be asked: each stops with status 32, changing nothing,
+# and Velmora runs on. The uninstaller copies itself to the temporary folder,
+# starts the copy and returns 0 at once, as Programs and Features sees it;
+# the copy's status shows when it runs in place, with "_?=" and the folder
+# last on its command line, unquoted, as a batch file gives it.
+printf '@"%s\\Uninstall.exe" /S _?=%s\r\n' "$instdir" "$instdir" >"$(unix_path 'C:\')/uninstall-in-place.bat"
+wine "$instdir\\Velmora.exe" >/dev/null 2>&1 &
+find_velmora && ok "Velmora started from $instdir" || fail "Velmora did not start from $instdir"
+written=$(stat -c %z "$exe_here")
+refused() {
+    local name=$1 wanted=$2
+    shift 2
+    timeout 120 wine "$@"
+    status=$?
+    for _ in $(seq 240); do
+        [ -z "$(prefix_processes "$uninstaller_copy")" ] && break
+        sleep 0.5
+    done
+    [ "$status" -eq "$wanted" ] && ok "$name while Velmora runs: exits $status" ||
+        fail "$name while Velmora runs: exits $status, not $wanted"
+    check_installed "$name while Velmora runs"
+    kill -0 "$velmora_pid" 2>/dev/null && ok "$name while Velmora runs: Velmora still runs" ||
+        fail "$name while Velmora runs: Velmora was ended"
+}
+refused "uninstaller /S as Programs and Features runs it" 0 "$uninstaller_here" /S
+refused "uninstaller /S in place" 32 cmd /c 'C:\uninstall-in-place.bat'
+refused "installer /S" 32 "$setup" /S
+
+# A user installs over it: Install on the folder's page, then OK to the
+# question. The installer closes Velmora, writes the new one in its place,
+# and Finish starts it.
+setup_window="^Velmora ${version//./\\.} Setup"
+uninstall_window="^Velmora ${version//./\\.} Uninstall"
+uninstaller_written=$(stat -c %z "$uninstaller_here")
+timeout 180 wine "$setup" >/dev/null 2>&1 &
+setup_pid=$!
+press "$setup_window" 1 Return && press "$setup_window" 2 Return &&
+    ok "installer over a running Velmora asks to close it" || fail "installer over a running Velmora asks nothing"
+velmora_ends && ok "installer closes Velmora once the user agrees" || fail "installer left Velmora running"
+# Done once the uninstaller is written again, all but the registry.
+for _ in $(seq 120); do
+    [ "$(stat -c %z "$uninstaller_here" 2>/dev/null)" != "$uninstaller_written" ] && break
+    sleep 0.5
+done
+sleep 1
+finish_with_return "$setup_window" 'velmora-.*-setup\.exe' || fail "the installer's last page did not finish"
+wait "$setup_pid"
+status=$?
+[ "$status" -eq 0 ] && ok "installer over a running Velmora exits 0" ||
+    fail "installer over a running Velmora exits $status"
+[ "$(stat -c %z "$exe_here" 2>/dev/null)" != "$written" ] && cmp -s "$exe_here" "$zipped_exe" &&
+    ok "installer wrote Velmora.exe anew" || fail "installer did not write Velmora.exe anew"
+find_velmora && ok "Finish starts the new Velmora" || fail "Finish did not start Velmora"
+
+# A user uninstalls it from Programs and Features: Uninstall, then OK to the
+# question, then Close. The uninstaller closes Velmora and takes all away.
+timeout 120 wine "$uninstaller_here"
+press "$uninstall_window" 1 Return && press "$uninstall_window" 2 Return &&
+    ok "uninstaller of a running Velmora asks to close it" || fail "uninstaller of a running Velmora asks nothing"
+velmora_ends && ok "uninstaller closes Velmora once the user agrees" || fail "uninstaller left Velmora running"
+# Done once the folder has gone, all but the registry.
+for _ in $(seq 120); do
+    [ -e "$(dirname "$exe_here")" ] || break
+    sleep 0.5
+done
+sleep 1
+finish_with_return "$uninstall_window" "$uninstaller_copy" || fail "the uninstaller's last page did not close"
+timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
+check_removed "uninstaller of a running Velmora"
+
+# --- Installed again, then uninstalled as Programs and Features does: the
+# copy removes the files. Every process of the prefix has ended when
+# wineserver -w returns.
+timeout 120 wine "$setup" /S
+status=$?
+[ "$status" -eq 0 ] && ok "installer /S again exits 0" || fail "installer /S again exits $status"
+timeout 120 wine "$uninstaller_here" /S
+status=$?
+[ "$status" -eq 0 ] && ok "uninstaller /S exits 0" || fail "uninstaller /S exits $status"
+timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
+check_removed "uninstaller /S"
 
 finish

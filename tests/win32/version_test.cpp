@@ -173,7 +173,9 @@ void checkVersionRecord(const wchar_t *path)
         const wchar_t *value; // nullptr: any text but an empty one
     };
     const std::wstring versionText = widen(velmora::versionText);
-    const std::array<ExpectedString, 6> strings{{
+    const std::array<ExpectedString, 7> strings{{
+        // What Task Manager and Explorer's Details show as the program's name.
+        {L"FileDescription", L"Velmora push-pull output stage calculator"},
         {L"FileVersion", versionText.c_str()},
         {L"ProductVersion", versionText.c_str()},
         {L"InternalName", L"Velmora"},

@@ -1,5 +1,5 @@
 // Draws Velmora's artwork into a folder: chart.gif, velmora.ico and the
-// 16 and 32 pixel PNGs of the icon.
+// PNGs of the icon at 16, 32, 48, 64, 128 and 256 pixels.
 //   generate_artwork OUTPUT_DIR
 
 #include "chart.h"
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write velmora.ico\n");
         return 1;
     }
-    for (const int size : {16, 32}) {
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
         if (!drawIcon(size).save(out.filePath(QStringLiteral("velmora-%1.png").arg(size)))) {
             std::fprintf(stderr, "cannot write the %d pixel PNG\n", size);
             return 1;

@@ -31,47 +31,78 @@ void put32(QByteArray &out, quint32 v)
     out.append(b, 4);
 }
 
+// The window's edges, its line and its slant at one size: columns left to
+// right and rows top to top + height hold the outline, `line` pixels thick;
+// the title bar ends `bar` rows below the top edge; the window drops `rise`
+// pixels every `run` columns.
+struct Shape {
+    int left, right, top, height, bar, line, rise, run;
+};
+
+// 16 and 32 pixels are drawn by hand, a pixel down every four columns, so
+// that the lowest corner and its shadow stay inside. Larger sizes take the
+// 32 pixel window's proportions, with a line as thick as one of its pixels
+// and a straight slant of the same drop.
+Shape shapeAt(int size)
+{
+    if (size < 32) {
+        return {1, 13, 2, 9, 3, 1, 1, 4};
+    }
+    if (size == 32) {
+        return {3, 26, 5, 20, 5, 1, 1, 4};
+    }
+    const int left = 3 * size / 32;
+    const int right = 27 * size / 32 - 1;
+    const int top = 5 * size / 32;
+    const int height = 21 * size / 32 - 1;
+    const int bar = 5 * size / 32;
+    const int line = (size + 16) / 32;
+    const int drop = 5 * size / 32;
+    return {left, right, top, height, bar, line, drop, right - left};
+}
+
 // The symbol as palette indices, -1 for transparent: a slanted window whose
-// top and bottom edges step down from left to right.
+// top and bottom edges step down from left to right, with a shadow below and
+// to the right.
 std::vector<int> symbol(int size)
 {
-    // The window's edges and its slant, per size: a pixel down every `step`
-    // columns, so that the lowest corner and its shadow stay inside.
-    struct Shape {
-        int left, right, top, height, bar, step;
-    };
-    const Shape shape = size >= 32 ? Shape{3, 26, 5, 20, 5, 4} : Shape{1, 13, 2, 9, 3, 4};
-
+    const Shape shape = shapeAt(size);
+    const int line = shape.line;
     std::vector<int> px(static_cast<std::size_t>(size * size), -1);
     const auto set = [&](int x, int y, int colour) {
         if (x >= 0 && x < size && y >= 0 && y < size) {
             px[static_cast<std::size_t>(y * size + x)] = colour;
         }
     };
+    const auto topAt = [&](int x) { return shape.top + (x - shape.left) * shape.rise / shape.run; };
     for (int x = shape.left; x <= shape.right; ++x) {
-        const int drop = (x - shape.left) / shape.step;
-        const int y0 = shape.top + drop;
+        const int y0 = topAt(x);
         const int y1 = y0 + shape.height;
+        const bool side = x < shape.left + line || x > shape.right - line;
         for (int y = y0; y <= y1; ++y) {
             int colour = white;
-            if (x == shape.left || x == shape.right || y == y0 || y == y1) {
+            if (side || y < y0 + line || y > y1 - line) {
                 colour = black;
             } else if (y < y0 + shape.bar) {
                 colour = cyan;
-            } else if (y == y0 + shape.bar) {
+            } else if (y < y0 + shape.bar + line) {
                 colour = silver;
             }
             set(x, y, colour);
         }
-        // The shadow: one pixel below the bottom edge.
-        if (x > shape.left) {
-            set(x, y1 + 1, shadowGrey);
+        // The shadow: a line below the bottom edge.
+        if (x >= shape.left + line) {
+            for (int y = y1 + 1; y <= y1 + line; ++y) {
+                set(x, y, shadowGrey);
+            }
         }
     }
-    // And one pixel right of the right edge.
-    const int lastDrop = (shape.right - shape.left) / shape.step;
-    for (int y = shape.top + lastDrop + 1; y <= shape.top + lastDrop + shape.height + 1; ++y) {
-        set(shape.right + 1, y, shadowGrey);
+    // And one right of the right edge.
+    const int y0 = topAt(shape.right);
+    for (int x = shape.right + 1; x <= shape.right + line; ++x) {
+        for (int y = y0 + line; y <= y0 + shape.height + line; ++y) {
+            set(x, y, shadowGrey);
+        }
     }
     return px;
 }

@@ -5,7 +5,8 @@
 
 namespace velmora::artwork {
 
-// The generic window symbol at 16 or 32 pixels, on a transparent ground.
+// The generic window symbol at 16, 32 or more pixels (a multiple of 16), on a
+// transparent ground, drawn at that size.
 QImage drawIcon(int size);
 
 // An .ico with three images: 32 x 32 in 16 colours, 16 x 16 in 16 colours and
