@@ -129,8 +129,9 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
         for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
             grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
         done
-        [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] && ok "deb recommends qt6-wayland" ||
-            fail "deb recommends \"$(dpkg-deb -f "$deb" Recommends)\", not qt6-wayland"
+        [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] &&
+            ok "deb recommends qt6-wayland and qt6-translations-l10n" ||
+            fail "deb recommends \"$(dpkg-deb -f "$deb" Recommends)\", not qt6-wayland, qt6-translations-l10n"
         [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] && ok "deb version $version" ||
             fail "deb version $(dpkg-deb -f "$deb" Version), not $version"
         # Debian's checks: no error and no warning; the rest is shown.
