@@ -1,0 +1,223 @@
+"""The browsers the page's tests drive, each started afresh with a profile of
+its own and no network: Chromium through chromium-driver and Selenium, Firefox
+ESR over WebDriver BiDi on its own remote port (Debian has no geckodriver).
+Both answer the same few calls: open, js, keys, click, wait."""
+
+import contextlib
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+FIREFOX = "/usr/bin/firefox-esr"
+
+# WebDriver's key values.
+TAB, ENTER, ESCAPE, SHIFT, SPACE = "\ue004", "\ue007", "\ue00c", "\ue008", " "
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(SKIP)
+
+
+def _wrapped(body):
+    # The page's answer as JSON, the same from both drivers.
+    return "return JSON.stringify((function () { %s }).apply(null, arguments));" % body
+
+
+class Browser:
+    def wait(self, body, *args, timeout=10.0):
+        """Polls a script until it returns something true; returns that."""
+        end = time.monotonic() + timeout
+        while True:
+            value = self.js(body, *args)
+            if value or time.monotonic() > end:
+                return value
+            time.sleep(0.05)
+
+    def type_into(self, element_id, text):
+        self.js("const e = document.getElementById(arguments[0]); e.focus(); e.select();", element_id)
+        self.keys(list(text) if text else ["\ue003"])  # Backspace empties a box
+
+    def center(self, element_id):
+        return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", element_id)
+
+
+class Chromium(Browser):
+    name = "chromium"
+
+    def __init__(self, language="en-GB", scale=None, extra=()):
+        try:
+            from selenium import webdriver
+            from selenium.webdriver.chrome.service import Service
+        except ImportError:
+            skip("python3-selenium is not installed")
+        for path in (CHROMIUM, CHROMEDRIVER):
+            if not os.access(path, os.X_OK):
+                skip(path + " is missing (chromium, chromium-driver)")
+        self.profile = tempfile.mkdtemp(prefix="velmora-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
+                 "--lang=" + language, "--window-size=1024,768"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        if scale:
+            flags.append("--force-device-scale-factor=%s" % scale)
+        for flag in flags + list(extra):
+            options.add_argument(flag)
+        options.add_experimental_option("prefs", {"intl.accept_languages": language})
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.set_script_timeout(60)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def js(self, body, *args):
+        return json.loads(self.driver.execute_script(_wrapped(body), *args) or "null")
+
+    def js_async(self, body, *args):
+        return self.driver.execute_async_script(body, *args)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def keys(self, keys, modifier=None):
+        from selenium.webdriver.common.action_chains import ActionChains
+        chain = ActionChains(self.driver)
+        if modifier:
+            chain.key_down(modifier)
+        for key in keys:
+            chain.send_keys(key)
+        if modifier:
+            chain.key_up(modifier)
+        chain.perform()
+
+    def click(self, element_id):
+        x, y = self.center(element_id)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def touch(self, element_id):
+        x, y = self.center(element_id)
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def console_errors(self):
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Firefox(Browser):
+    """Firefox over WebDriver BiDi: a session on its remote port, one browsing
+    context, scripts through script.callFunction and real input through
+    input.performActions."""
+
+    name = "firefox"
+
+    def __init__(self, language="en-GB", width=1024, height=768):
+        try:
+            import websocket
+        except ImportError:
+            skip("python3-websocket is not installed")
+        if not os.access(FIREFOX, os.X_OK):
+            skip(FIREFOX + " is missing (firefox-esr)")
+        self.profile = tempfile.mkdtemp(prefix="velmora-firefox-")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        prefs = {"intl.accept_languages": language, "intl.locale.requested": language,
+                 "remote.active-protocols": 1, "browser.shell.checkDefaultBrowser": False,
+                 "datareporting.policy.dataSubmissionEnabled": False, "toolkit.telemetry.enabled": False,
+                 "app.update.enabled": False, "network.connectivity-service.enabled": False,
+                 "browser.startup.homepage_override.mstone": "ignore", "network.captive-portal-service.enabled": False}
+        with open(os.path.join(self.profile, "user.js"), "w") as f:
+            for key, value in prefs.items():
+                f.write("user_pref(%s, %s);\n" % (json.dumps(key), json.dumps(value)))
+        env = dict(os.environ, MOZ_HEADLESS="1", MOZ_HEADLESS_WIDTH=str(width), MOZ_HEADLESS_HEIGHT=str(height))
+        self.process = subprocess.Popen(
+            [FIREFOX, "--headless", "--no-remote", "--profile", self.profile, "--remote-debugging-port", str(port),
+             "about:blank"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 60
+        while True:
+            try:
+                self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % port, timeout=60)
+                break
+            except OSError:
+                if time.monotonic() > end or self.process.poll() is not None:
+                    self.close()
+                    raise RuntimeError("Firefox's remote port did not open")
+                time.sleep(0.2)
+        self.next_id = 0
+        self.command("session.new", capabilities={})
+        self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+
+    def command(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if message.get("type") == "error":
+                    raise RuntimeError("%s: %s %s" % (method, message.get("error"), message.get("message")))
+                return message["result"]
+
+    def open(self, url):
+        self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def js(self, body, *args):
+        def value(a):
+            return {"type": "number", "value": a} if isinstance(a, (int, float)) else {"type": "string", "value": a}
+        result = self.command("script.callFunction", functionDeclaration="function () { %s }" % _wrapped(body),
+                              arguments=[value(a) for a in args], awaitPromise=True, target={"context": self.context})
+        if result.get("type") == "exception":
+            raise RuntimeError(result["exceptionDetails"]["text"])
+        return json.loads(result["result"].get("value") or "null")
+
+    def keys(self, keys, modifier=None):
+        actions = [{"type": "keyDown", "value": modifier}] if modifier else []
+        for key in keys:
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        if modifier:
+            actions.append({"type": "keyUp", "value": modifier})
+        self.command("input.performActions", context=self.context,
+                     actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def click(self, element_id):
+        x, y = self.center(element_id)
+        self.command("input.performActions", context=self.context, actions=[{
+            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 0},
+                        {"type": "pointerUp", "button": 0}]}])
+
+    def viewport(self, width, height):
+        self.command("browsingContext.setViewport", context=self.context,
+                     viewport={"width": width, "height": height})
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self.command("session.end")
+        with contextlib.suppress(Exception):
+            self.socket.close()
+        if getattr(self, "process", None):
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
