@@ -55,6 +55,9 @@ class Browser:
 class Chromium(Browser):
     name = "chromium"
 
+    def new_page(self, url):
+        self.open(url)
+
     def __init__(self, language="en-GB", scale=None, extra=()):
         try:
             from selenium import webdriver
@@ -156,9 +159,11 @@ class Firefox(Browser):
         end = time.monotonic() + 60
         while True:
             try:
-                self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % port, timeout=60)
+                # Firefox refuses a handshake that names an origin.
+                self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % port, timeout=60,
+                                                          suppress_origin=True)
                 break
-            except OSError:
+            except (OSError, websocket.WebSocketException):
                 if time.monotonic() > end or self.process.poll() is not None:
                     self.close()
                     raise RuntimeError("Firefox's remote port did not open")
@@ -166,6 +171,7 @@ class Firefox(Browser):
         self.next_id = 0
         self.command("session.new", capabilities={})
         self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+        self.new_page()
 
     def command(self, method, **params):
         self.next_id += 1
@@ -176,6 +182,16 @@ class Firefox(Browser):
                 if message.get("type") == "error":
                     raise RuntimeError("%s: %s %s" % (method, message.get("error"), message.get("message")))
                 return message["result"]
+
+    def new_page(self, url=None):
+        # The first tab never has the focus in a headless Firefox, nor a tab
+        # that Tab has left, and a button takes Enter and Space only in a
+        # focused document: a new tab has the focus.
+        old = self.context
+        self.context = self.command("browsingContext.create", type="tab")["context"]
+        self.command("browsingContext.close", context=old)
+        if url:
+            self.open(url)
 
     def open(self, url):
         self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
@@ -198,12 +214,15 @@ class Firefox(Browser):
         self.command("input.performActions", context=self.context,
                      actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
-    def click(self, element_id):
+    def click(self, element_id, pointer="mouse"):
         x, y = self.center(element_id)
         self.command("input.performActions", context=self.context, actions=[{
-            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "type": "pointer", "id": pointer, "parameters": {"pointerType": pointer},
             "actions": [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 0},
                         {"type": "pointerUp", "button": 0}]}])
+
+    def touch(self, element_id):
+        self.click(element_id, pointer="touch")
 
     def viewport(self, width, height):
         self.command("browsingContext.setViewport", context=self.context,
