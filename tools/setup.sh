@@ -28,6 +28,9 @@ test_packages=(
   desktop-file-utils appstream
   # the Windows program: cross compiler, installer, and Wine to run it
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386
+  # the page: Emscripten (and its node), and the browsers it is tested in,
+  # Chromium through its driver and Selenium, Firefox ESR over WebDriver BiDi
+  emscripten chromium chromium-driver python3-selenium python3-websocket firefox-esr
 )
 
 case "${1:-test}" in
