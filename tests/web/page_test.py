@@ -162,7 +162,8 @@ def key_paths(b, check, url, layout, separator):
         check.equal("%s in bold at %s pt" % (name, "12" if name in twelve else "9.75"), font,
                     ["16px" if name in twelve else "13px", "700", "normal"])
 
-    check.equal("focus starts in Text1", state(b)["focus"], "Text1")
+    check.equal("focus starts in Text1", b.wait(
+        "return document.activeElement.id === 'Text1' && 'Text1';", timeout=5), "Text1")
     visited = []
     for _ in range(4):
         b.keys([TAB])

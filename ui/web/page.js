@@ -10,12 +10,21 @@ Module['onRuntimeInitialized'] = function () {
     const made = {};
     const initial = {};
 
-    // The user's decimal separator, from the browser's language.
+    // The form takes the user's decimal separator, from the browser's
+    // language. Intl is slow to start, so the form is made once the page has
+    // been painted, or at the first click if that comes sooner.
     const separator = () => {
         const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === 'decimal');
         return part ? part.value : '.';
     };
-    let form = new Module['Form1'](separator());
+    let form = null;
+    const theForm = () => {
+        if (!form) {
+            form = new Module['Form1'](separator());
+            form['Form_Load']();
+        }
+        return form;
+    };
 
     document.title = description.title;
     root.id = description.name;
@@ -27,6 +36,7 @@ Module['onRuntimeInitialized'] = function () {
     root.style.fontWeight = description.weight;
 
     const boxCaptions = new Set(description.controls.filter(c => c.namedBy).map(c => c.namedBy));
+    let firstStop = null;
     const tagOf = c => ({button: 'button', box: 'input', picture: 'img'})[c.kind] ||
         (boxCaptions.has(c.name) ? 'label' : (c.describedBy ? 'output' : 'span'));
     for (const c of description.controls) {
@@ -58,6 +68,9 @@ Module['onRuntimeInitialized'] = function () {
             element.setAttribute('aria-describedby', c.describedBy);
             element.setAttribute('aria-live', 'off');
         }
+        if (!firstStop && (c.kind === 'box' || c.kind === 'button')) {
+            firstStop = element;
+        }
         made[c.name] = element;
         initial[c.name] = c.caption;
         root.append(element);
@@ -72,9 +85,7 @@ Module['onRuntimeInitialized'] = function () {
         page.style.height = client.height * scale + 'px';
     };
     addEventListener('resize', fit);
-    fit();
 
-    const firstStop = made[description.controls.find(c => c.kind === 'box' || c.kind === 'button').name];
     const dialog = document.getElementById('message');
     const announcer = document.getElementById('announce');
     let returnFocus = null;
@@ -114,19 +125,24 @@ Module['onRuntimeInitialized'] = function () {
             }
             announcer.textContent = '';
             form.delete();
-            form = new Module['Form1'](separator());
-            form['Form_Load']();
+            form = null;
+            theForm();
             firstStop.focus();
         }
     };
 
     made[description.calculate].addEventListener('click', () => {
-        carryOut(form['Command1_Click'](...description.boxes.map(name => made[name].value)), true);
+        carryOut(theForm()['Command1_Click'](...description.boxes.map(name => made[name].value)), true);
     });
-    made[description.exit].addEventListener('click', () => carryOut(form['Command2_Click'](), false));
+    made[description.exit].addEventListener('click', () => carryOut(theForm()['Command2_Click'](), false));
 
-    form['Form_Load']();
-    firstStop.focus({preventScroll: true});
+    // Fitted and focused just before the first paint, where the page is laid
+    // out anyway; the form is made after it.
+    requestAnimationFrame(() => {
+        fit();
+        firstStop.focus({preventScroll: true});
+        setTimeout(theForm);
+    });
     document.documentElement.dataset.ready = '';
 
     // Installed and offline where served over HTTP; from a file it is the page alone.
