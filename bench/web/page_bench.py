@@ -1,6 +1,6 @@
 """How soon the page is whole and usable, against a floor: the same page with
 its seventeen controls, chart and styles written out as static HTML and no
-program. Each is loaded from a local server in a fresh tab, alternately, and
+program. Each is loaded from a local server (without the service worker), alternately, and
 timed by the browser: navigation to the first complete paint (the chart's
 largest-contentful-paint, which comes with or after the first paint) and to
 interactive (DOMContentLoaded done: the program's handlers are bound before
@@ -10,8 +10,10 @@ test: it prints and asserts nothing.
 
 import gzip
 import pathlib
+import shutil
 import statistics
 import sys
+import tempfile
 
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent.parent / "tests" / "web"))
@@ -48,9 +50,11 @@ def main():
             copy.querySelectorAll('script').forEach(s => s.remove());
             delete copy.dataset.ready;
             return '<!doctype html>\\n' + copy.outerHTML;""")
-        (build / "floor.html").write_text(floor, encoding="utf-8")
-
-        server = Server(build)
+        # Served without the service worker, which would answer for both.
+        served = pathlib.Path(tempfile.mkdtemp(prefix="velmora-bench-"))
+        shutil.copy(page, served / "index.html")
+        (served / "floor.html").write_text(floor, encoding="utf-8")
+        server = Server(served)
         times = {"index.html": [], "floor.html": []}
         try:
             for _ in range(rounds):
@@ -69,6 +73,7 @@ def main():
                 return (performance.now() - t) / 1000;""")
         finally:
             server.stop()
+            shutil.rmtree(served, ignore_errors=True)
     finally:
         b.close()
 
