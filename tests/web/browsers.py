@@ -61,9 +61,21 @@ class Chromium(Browser):
     def __init__(self, language="en-GB", scale=None, extra=()):
         try:
             from selenium import webdriver
-            from selenium.webdriver.chrome.service import Service
+            from selenium.webdriver.chrome import service
+            from selenium.webdriver.common import utils
         except ImportError:
             skip("python3-selenium is not installed")
+
+        class Service(service.Service):
+            # The driver by address: a fresh root may have no /etc/hosts to
+            # tell Selenium where "localhost" is.
+            @property
+            def service_url(self):
+                return "http://127.0.0.1:%d" % self.port
+
+            def is_connectable(self):
+                return utils.is_connectable(self.port, "127.0.0.1")
+
         for path in (CHROMIUM, CHROMEDRIVER):
             if not os.access(path, os.X_OK):
                 skip(path + " is missing (chromium, chromium-driver)")
