@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 SKIP = 77
 
@@ -26,6 +27,21 @@ TAB, ENTER, ESCAPE, SHIFT, SPACE = "\ue004", "\ue007", "\ue00c", "\ue008", " "
 def skip(why):
     print("skipped: " + why)
     sys.exit(SKIP)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def _wrapped(body):
@@ -80,20 +96,37 @@ class Chromium(Browser):
             if not os.access(path, os.X_OK):
                 skip(path + " is missing (chromium, chromium-driver)")
         self.profile = tempfile.mkdtemp(prefix="velmora-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
+        # Started here and attached to by address: the driver would reach a
+        # browser it started by the name localhost, which a fresh root may
+        # have no /etc/hosts to resolve.
+        port = free_port()
         flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
-                 "--lang=" + language, "--window-size=1024,768"]
+                 "--lang=" + language, "--accept-lang=" + language, "--window-size=1024,768",
+                 "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=%d" % port]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         if scale:
             flags.append("--force-device-scale-factor=%s" % scale)
-        for flag in flags + list(extra):
-            options.add_argument(flag)
-        options.add_experimental_option("prefs", {"intl.accept_languages": language})
+        self.process = subprocess.Popen([CHROMIUM] + flags + list(extra) + ["about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 60
+        while True:
+            try:
+                urllib.request.urlopen("http://127.0.0.1:%d/json/version" % port, timeout=5).close()
+                break
+            except OSError:
+                if time.monotonic() > end or self.process.poll() is not None:
+                    self.close()
+                    raise RuntimeError("Chromium's remote port did not open")
+                time.sleep(0.1)
+        options = webdriver.ChromeOptions()
+        options.debugger_address = "127.0.0.1:%d" % port
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        # A browser the driver did not start has no window focus to give the
+        # page; the page is told it has it, as a window in front would.
+        self.cdp("Emulation.setFocusEmulationEnabled", enabled=True)
         self.driver.set_script_timeout(60)
 
     def open(self, url):
@@ -135,6 +168,7 @@ class Chromium(Browser):
     def close(self):
         with contextlib.suppress(Exception):
             self.driver.quit()
+        stop(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
@@ -153,9 +187,7 @@ class Firefox(Browser):
         if not os.access(FIREFOX, os.X_OK):
             skip(FIREFOX + " is missing (firefox-esr)")
         self.profile = tempfile.mkdtemp(prefix="velmora-firefox-")
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]
+        port = free_port()
         prefs = {"intl.accept_languages": language, "intl.locale.requested": language,
                  "remote.active-protocols": 1, "browser.shell.checkDefaultBrowser": False,
                  "datareporting.policy.dataSubmissionEnabled": False, "toolkit.telemetry.enabled": False,
@@ -245,10 +277,5 @@ class Firefox(Browser):
             self.command("session.end")
         with contextlib.suppress(Exception):
             self.socket.close()
-        if getattr(self, "process", None):
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        stop(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -267,7 +267,8 @@ def chromium_only(check, url, server_url, layout):
         b.cdp("DOM.enable")
         b.cdp("CSS.enable")
         b.js("document.getElementById('Text1').value = '300';"
-             "document.getElementById('Label5').textContent = '4533.3';")
+             "document.getElementById('Label5').textContent = '4533.3';"
+             "return document.body.offsetHeight;")  # laid out, so that the faces are chosen
         # A box's text is in the browser's own shadow tree, under the input.
         nodes = {}
 
