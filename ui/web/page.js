@@ -94,6 +94,7 @@
         const dialog = document.getElementById('message');
         const announcer = document.getElementById('announce');
         let returnFocus = null;
+        let announcing = 0;
         dialog.addEventListener('close', () => {
             if (returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
@@ -117,7 +118,8 @@
                     return caption.textContent + ' ' + made[name].textContent;
                 }).join('; ');
                 announcer.textContent = '';
-                setTimeout(() => { announcer.textContent = said; }, 50);
+                clearTimeout(announcing);
+                announcing = setTimeout(() => { announcer.textContent = said; }, 50);
             }
             if (response.end) {
                 // A page cannot close itself: Exit gives the form as it started.
@@ -128,6 +130,7 @@
                         made[name].textContent = initial[name];
                     }
                 }
+                clearTimeout(announcing);
                 announcer.textContent = '';
                 form.delete();
                 form = null;
@@ -148,6 +151,7 @@
             firstStop.focus({preventScroll: true});
             setTimeout(theForm);
         });
+        // What the page's tests wait for.
         document.documentElement.dataset.ready = '';
 
         // Installed and offline where served over HTTP; from a file it is the page alone.
