@@ -104,15 +104,18 @@ val describe()
         add(ui::describe(c));
         placed[ui::indexOf(c)] = true;
     }
-    for (int tab = 0; tab <= static_cast<int>(ui::controls.size()); ++tab) {
+    const auto addUnplaced = [&](auto &&wanted) {
         for (const ui::ControlDescription &c : ui::controls) {
-            if (!placed[ui::indexOf(c.id)] && c.tabIndex == tab) {
+            if (!placed[ui::indexOf(c.id)] && wanted(c)) {
                 add(c);
                 placed[ui::indexOf(c.id)] = true;
             }
         }
+    };
+    for (int tab = 0; tab < static_cast<int>(ui::controls.size()); ++tab) {
+        addUnplaced([tab](const ui::ControlDescription &c) { return c.tabIndex == tab; });
     }
-    add(ui::describe(ui::Control::Image1));
+    addUnplaced([](const ui::ControlDescription &) { return true; }); // the picture, with no tab position
     form.set("controls", controls);
 
     // What Calculate reads and writes, and which button is which.
