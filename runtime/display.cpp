@@ -1,7 +1,8 @@
 #include "display.h"
 
+#include "charconv.h"
+
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 
@@ -23,10 +24,8 @@ struct Rounded {
 // rounded value, "-9.999999e+06".
 Rounded roundedByLibrary(double value, int digits)
 {
-    std::array<char, 32> sci; // filled by to_chars
-    const char *const sciEnd =
-        std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, digits - 1)
-            .ptr;
+    std::array<char, 32> sci; // filled by writeScientific
+    const char *const sciEnd = writeScientific(sci.data(), sci.data() + sci.size(), value, digits - 1).ptr;
 
     Rounded rounded;
     rounded.negative = sci[0] == '-';
@@ -49,7 +48,7 @@ Rounded roundedByLibrary(double value, int digits)
 // M * 10^k stays below 2^64 for every k needed. Gives false outside that range.
 bool roundedSevenDigits(float value, Rounded &rounded)
 {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = bitCast<std::uint32_t>(value);
     const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
     const int shift = 150 - biasedExponent;
     if (biasedExponent == 0 || shift < 0 || shift > 40) {

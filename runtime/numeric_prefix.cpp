@@ -1,6 +1,7 @@
 #include "numeric_prefix.h"
 
-#include <charconv>
+#include "charconv.h"
+
 #include <cstdint>
 #include <system_error>
 
@@ -114,12 +115,12 @@ Checked numericPrefix(std::string_view text)
         return 0.0;
     }
 
-    // from_chars reads exactly the grammar above (less the sign), and rounds
+    // readDouble reads exactly the grammar above (less the sign), and rounds
     // correctly however long the span is.
     const char *first = text.data() + span.begin;
     const char *last = text.data() + span.end;
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    const auto [ptr, ec] = readDouble(first, last, value);
     if (ec == std::errc::result_out_of_range) {
         if (span.anyNonZero && span.magnitude > 0) {
             return Checked::failed(Failure::overflow);

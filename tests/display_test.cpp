@@ -1,9 +1,9 @@
+#include "runtime/charconv.h"
 #include "runtime/display.h"
 #include "runtime/number_slot.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 namespace {
 
+using velmora::runtime::bitCast;
 using velmora::runtime::displayDouble;
 using velmora::runtime::displaySingle;
 using velmora::runtime::NumberSlot;
@@ -134,7 +135,7 @@ TEST(DisplaySingleJudged, AgreesWithTheCLibraryOnRandomAndTieValues)
     std::mt19937 random(20261222);
     for (int i = 0; i < 300000; ++i) {
         const auto bits = static_cast<std::uint32_t>(random());
-        const float value = std::bit_cast<float>(bits);
+        const float value = bitCast<float>(bits);
         if (!std::isfinite(value)) {
             continue;
         }

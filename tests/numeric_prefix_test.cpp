@@ -1,8 +1,9 @@
 #include "runtime/numeric_prefix.h"
 
+#include "runtime/charconv.h"
+
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using velmora::runtime::bitCast;
 using velmora::runtime::Failure;
 using velmora::runtime::numericPrefix;
 
@@ -35,7 +37,7 @@ TEST_P(NumericPrefix, ReadsTheLeadingNumber)
     const auto &c = GetParam();
     const auto result = numericPrefix(c.text);
     ASSERT_EQ(result.failure, Failure::none);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(c.value))
+    EXPECT_EQ(bitCast<std::uint64_t>(result.value), bitCast<std::uint64_t>(c.value))
         << "got " << result.value;
 }
 
@@ -144,7 +146,7 @@ TEST(NumericPrefixRandom, AgreesWithStrtod)
             EXPECT_EQ(result.failure, Failure::overflow);
         } else {
             ASSERT_EQ(result.failure, Failure::none);
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(result.value), std::bit_cast<std::uint64_t>(judged));
+            ASSERT_EQ(bitCast<std::uint64_t>(result.value), bitCast<std::uint64_t>(judged));
         }
     }
 }

@@ -1,8 +1,9 @@
 #include "calc/okr.h"
 
+#include "runtime/charconv.h"
+
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <ostream>
@@ -10,6 +11,7 @@
 namespace {
 
 using velmora::calc::OKR;
+using velmora::runtime::bitCast;
 using velmora::runtime::Failure;
 using velmora::runtime::NumberSlot;
 
@@ -34,7 +36,7 @@ TEST_P(Okr, CutsToTenthsAsASingle)
     NumberSlot param(c.argument);
     ASSERT_EQ(OKR(param), Failure::none);
     ASSERT_TRUE(param.isSingle());
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(param.single()), std::bit_cast<std::uint32_t>(c.result))
+    EXPECT_EQ(bitCast<std::uint32_t>(param.single()), bitCast<std::uint32_t>(c.result))
         << "got " << param.single();
     EXPECT_EQ(param.render("."), c.shown);
 }

@@ -32,6 +32,9 @@ test_packages=(
   # the Windows program: cross compiler, installer, and Wine to run it; Wine's
   # bitmap fonts, for the captions under the bitmap "MS Sans Serif"
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine
+  # the page: Emscripten (and its node), and the browsers it is tested in,
+  # Chromium through its driver and Selenium, Firefox ESR over WebDriver BiDi
+  emscripten chromium chromium-driver python3-selenium python3-websocket firefox-esr
 )
 
 case "${1:-test}" in

@@ -2,8 +2,8 @@
 # Every check of Velmora, one step after another: the tests with GCC, the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
 # and the fuzz targets with clang, a build of the benchmarks, and the Windows
-# program under Wine, each built from its ci-* preset of CMakePresets.json,
-# where warnings are errors. Installs what is missing first. Ends with one
+# program under Wine, and the page in the browsers, each built from its ci-*
+# preset of CMakePresets.json, where warnings are errors. Installs what is missing first. Ends with one
 # line: "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
@@ -71,6 +71,7 @@ fi
 step "release: build (the benchmarks included; a benchmark is not a test)" \
     configure_and_build ci-release
 step "Windows program under Wine" bash tools/test-windows.sh
+step "the page in the browsers, and the core with the C library's conversions" bash tools/test-web.sh
 
 echo
 echo "test: all steps took $((SECONDS - started)) s on $jobs cores"

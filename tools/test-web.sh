@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The web part of the tests: the page and the core's tests built with
+# Debian's Emscripten (the preset ci-web: warnings are errors) and run under
+# node, in headless Chromium and in Firefox ESR; then natively (ci-fallback),
+# the core's tests and calc_driver with the C library's double conversions
+# forced in, which the Emscripten builds use. Expects the packages of
+# tools/setup.sh.
+# Exits 0 when all passed, 77 when a tool is missing or a test skipped, 1 otherwise.
+#   bash tools/test-web.sh
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+
+mkdir -p build
+started=$SECONDS
+steps_name="web: "
+# The browsers are heavy: no more of them at once than this.
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+source tools/lib/steps.sh
+
+for tool in em++ node cmake ninja /usr/bin/python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "web: SKIPPED: $tool is missing (bash tools/setup.sh installs it)"
+        exit 77
+    fi
+done
+
+# Afresh: a compiler named anew would otherwise reset the preset's settings.
+# The objects stay, so an unchanged build stays built.
+configure() {
+    local preset=$1 log=build/$1-configure.log
+    cmake --preset "$preset" --fresh >"$log" 2>&1 || { cat "$log"; return 1; }
+    grep 'Doubles read by' "$log"
+}
+
+# The forced build must say it uses the C library both ways.
+configure_forced() {
+    configure ci-fallback &&
+        grep -q 'read by strtod (C library), written by snprintf (C library)' build/ci-fallback-configure.log
+}
+
+# worse STATUS: the run's status so far, a failure outweighing a skip.
+status=0
+worse() {
+    [ "$1" -eq 0 ] || [ "$status" -eq 1 ] || { [ "$1" -eq 77 ] && status=77 || status=1; }
+}
+
+version=$(em++ --version 2>/dev/null | head -n1 | grep -o '[0-9][0-9.]*' | head -n1)
+s=0
+step "Emscripten $version: configure" configure ci-web &&
+    step "build: the page and the tests" cmake --build --preset ci-web -j "$jobs" &&
+    step "tests: under node, in Chromium and in Firefox" run_ctest ci-web || s=$?
+worse "$s"
+s=0
+step "native, C library conversions forced: configure" configure_forced &&
+    step "native, C library conversions forced: build" cmake --build --preset ci-fallback -j "$jobs" &&
+    step "native, C library conversions forced: tests" run_ctest ci-fallback || s=$?
+worse "$s"
+
+echo
+echo "web: $([ "$status" -eq 0 ] && echo passed || { [ "$status" -eq 77 ] && echo "passed, with tests skipped" || echo FAILED; }) in $((SECONDS - started)) s"
+exit "$status"

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Makes the page: the program's script (its WebAssembly inside) put into the
+HTML, the chart and the icon as data URLs, and beside it the manifest and the
+service worker, which names its cache after what it serves.
+
+    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR
+"""
+import base64
+import hashlib
+import pathlib
+import sys
+
+
+def data_url(path, mime):
+    return "data:%s;base64,%s" % (mime, base64.b64encode(path.read_bytes()).decode("ascii"))
+
+
+def main():
+    source, program, assets, out = (pathlib.Path(a) for a in sys.argv[1:5])
+    script = program.read_text(encoding="utf-8")
+    if "</script" in script.lower():
+        sys.exit("make_page: the program's script would end its <script> element early")
+    icon = data_url(assets / "velmora.ico", "image/x-icon")
+    script = script.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
+    page = (source / "index.html").read_text(encoding="utf-8")
+    page = page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_PROGRAM@", script.strip())
+    manifest = (source / "manifest.webmanifest").read_text(encoding="utf-8").replace("@VELMORA_ICON@", icon)
+    # The icon at the sizes the browsers install a page by (at least 144 px).
+    for size in (48, 256):
+        manifest = manifest.replace("@VELMORA_ICON_%d@" % size,
+                                    data_url(assets / ("velmora-%d.png" % size), "image/png"))
+    version = hashlib.sha256((page + manifest).encode("utf-8")).hexdigest()[:16]
+    worker = (source / "sw.js").read_text(encoding="utf-8").replace("@VELMORA_VERSION@", version)
+    for name, text in (("index.html", page), ("manifest.webmanifest", manifest), ("sw.js", worker)):
+        if "@VELMORA_" in text:
+            sys.exit("make_page: %s keeps a placeholder" % name)
+        (out / name).write_text(text, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
