@@ -5,13 +5,23 @@
 # (HKCU\Control Panel\Desktop\LogPixels), set before each run with the
 # wineserver restarted, so every process of the run starts at that dpi.
 #
+# The first prefix is a Windows without the bitmap "MS Sans Serif": the
+# captions are in Liberation Sans. Wine registers that face for the code page
+# of the locale (HKLM\...\Fonts "MS Sans Serif"="sserifer.fon" under a
+# Cyrillic one, "sserife.fon", without Cyrillic, else), at every change of
+# locale or dpi; Wine 10 then finds the file in its own font folder
+# (/usr/share/wine/fonts, fonts-wine), Wine 8 only in the prefix's. So each
+# run here takes that registration out again once the run's settings are in
+# place.
+#
 # Then again in a second prefix that has the bitmap "MS Sans Serif" with
 # Cyrillic letters, as Windows set up for Cyrillic has it (fonts-wine's
 # sserifer.fon, beside sserife.fon): at 96 dpi, where it has both caption
-# sizes, the captions are in it; at 120, 144 and 192 dpi, where it would be
-# scaled, in Liberation Sans (no "Microsoft Sans Serif" under Wine), which
-# those runs check with the window and its captions only. The face each run
-# expects is stated here, with --face.
+# sizes, the captions are in it, under an English and under the Russian
+# locale; at 120, 144 and 192 dpi, where it would be scaled, in Liberation
+# Sans (no "Microsoft Sans Serif" under Wine), which those runs check with the
+# window and its captions only. The face each run expects is stated here,
+# with --face.
 #
 #   driver_test.sh VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
 #   driver_test.sh --screenshot OUT.png VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
@@ -106,7 +116,24 @@ wine_at() {
     # The wineserver writes the registry when it ends by itself; the next
     # process starts a new one, which reads the new dpi.
     wineserver -w
+    [ "$bitmap_face" = absent ] || return 0
+    # Wine registers its fonts for the locale and the dpi as a process starts
+    # under new ones: this one, at the run's, registers them before it takes
+    # the bitmap face out, and the run's processes find them as they are.
+    printf 'REGEDIT4\n\n[%s\\Windows NT\\CurrentVersion\\Fonts]\n"MS Sans Serif"=-\n\n' "$fonts_key" \
+        >"$work/no-bitmap-face.reg"
+    printf '[%s\\Windows\\CurrentVersion\\Fonts]\n"MS Sans Serif"=-\n' "$fonts_key" >>"$work/no-bitmap-face.reg"
+    "${locale_env[@]}" wine regedit /S "$(winpath "$work/no-bitmap-face.reg")" >/dev/null 2>&1 || return 1
+    if "${locale_env[@]}" wine reg query "$fonts_key\\Windows NT\\CurrentVersion\\Fonts" /v "MS Sans Serif" \
+        >/dev/null 2>&1; then
+        echo "the bitmap MS Sans Serif is still registered in $WINEPREFIX"
+        return 1
+    fi
+    wineserver -w
 }
+fonts_key='HKEY_LOCAL_MACHINE\Software\Microsoft'
+# The prefix here has the bitmap "MS Sans Serif" ("installed") or not ("absent").
+bitmap_face=absent
 
 windows=win10
 english=C.UTF-8
@@ -180,7 +207,7 @@ run() {
     log=$work/driver-${label// /-}.log
     echo "== $label"
     if ! wine_at "$dpi" "$locale"; then
-        echo "FAIL: [$label] no Wine prefix at $WINEPREFIX at $dpi dpi"
+        echo "FAIL: [$label] the Wine prefix at $WINEPREFIX could not be set up at $dpi dpi"
         failed=$((failed + 1))
         return
     fi
@@ -245,6 +272,7 @@ bitmap_fonts=/usr/share/wine/fonts
 if [ -f "$bitmap_fonts/sserifer.fon" ] && [ -f "$bitmap_fonts/sserife.fon" ]; then
     export WINEPREFIX=$work/wineprefix-ms-sans-serif
     windows=win7
+    bitmap_face=installed
     if [ ! -f "$WINEPREFIX/ms-sans-serif-installed" ]; then
         fonts=$WINEPREFIX/drive_c/windows/Fonts
         installed=1
@@ -260,6 +288,9 @@ if [ -f "$bitmap_fonts/sserifer.fon" ] && [ -f "$bitmap_fonts/sserife.fon" ]; th
     fi
     if [ -f "$WINEPREFIX/ms-sans-serif-installed" ]; then
         run "96 dpi, MS Sans Serif" 96 . "$english" "MS Sans Serif"
+        if have_locale ru_RU; then
+            run "96 dpi, ru_RU, MS Sans Serif" 96 , ru_RU.UTF-8 "MS Sans Serif"
+        fi
         for dpi in 120 144 192; do
             run "$dpi dpi, MS Sans Serif" "$dpi" . "$english" "Liberation Sans" --captions-only
         done
