@@ -117,9 +117,10 @@ wine_at() {
     # process starts a new one, which reads the new dpi.
     wineserver -w
     [ "$bitmap_face" = absent ] || return 0
-    # Wine registers its fonts for the locale and the dpi as a process starts
-    # under new ones: this one, at the run's, registers them before it takes
-    # the bitmap face out, and the run's processes find them as they are.
+    # Wine registers its fonts anew when a process starts under another
+    # locale or dpi than the last: this regedit, the first process at the
+    # run's, does so before it takes the bitmap face out, and the run's own
+    # processes find the registry as it leaves it.
     printf 'REGEDIT4\n\n[%s\\Windows NT\\CurrentVersion\\Fonts]\n"MS Sans Serif"=-\n\n' "$fonts_key" \
         >"$work/no-bitmap-face.reg"
     printf '[%s\\Windows\\CurrentVersion\\Fonts]\n"MS Sans Serif"=-\n' "$fonts_key" >>"$work/no-bitmap-face.reg"
