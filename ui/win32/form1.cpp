@@ -2,8 +2,6 @@
 
 #include "text.h"
 
-#include "calc/stage.h"
-
 #include <algorithm>
 #include <climits>
 #include <cwchar>
@@ -129,11 +127,6 @@ std::string readText(HWND box)
     return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))));
 }
 
-void setCaption(HWND label, const std::string &caption)
-{
-    SetWindowTextW(label, widen(caption).c_str());
-}
-
 // Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
 // top-left corner; takes no clicks and never the focus.
 LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -219,9 +212,8 @@ Form1 *Form1::create(HINSTANCE instance)
     if (!registered) {
         return nullptr;
     }
-    auto *form = new Form1();
+    auto *form = new Form1(decimalSeparator());
     form->m_instance = instance;
-    form->m_separator = decimalSeparator();
     form->m_chart = decodeChart(instance);
 
     const std::wstring title = widen(ui::formTitle);
@@ -258,14 +250,8 @@ Form1 *Form1::create(HINSTANCE instance)
         }
     }
     form->layout(dpiOf(form->m_window));
-    form->m_lastFocus = form->control(ui::focusOrder().front()->name);
+    form->m_lastFocus = form->control(ui::focusOrder.front());
     return form;
-}
-
-HWND Form1::control(std::string_view name) const
-{
-    // The windows stand in the description's order.
-    return m_controls[static_cast<std::size_t>(&ui::control(name) - ui::controls.data())];
 }
 
 void Form1::layout(UINT dpi)
@@ -303,32 +289,18 @@ void Form1::show()
     SetFocus(m_lastFocus);
 }
 
-void Form1::Command1_Click()
+void Form1::carryOut(const ui::Response &response)
 {
-    const auto result = calc::calculateStage(readText(control(ui::iamBox)), readText(control(ui::ua0Box)),
-                                             readText(control(ui::uaminBox)), m_separator);
-    if (result.raa) {
-        setCaption(control(ui::raaLabel), *result.raa);
+    for (const ui::Caption &caption : response.captions) {
+        SetWindowTextW(control(caption.label), widen(caption.text).c_str());
     }
-    if (result.pout) {
-        setCaption(control(ui::poutLabel), *result.pout);
+    if (!response.message.empty()) {
+        MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::formTitle).c_str(),
+                    MB_OK | MB_ICONWARNING);
     }
-    if (result.pa) {
-        setCaption(control(ui::paLabel), *result.pa);
+    if (response.end) {
+        DestroyWindow(m_window);
     }
-    if (result.failure) {
-        MessageBoxW(m_window, widen(ui::failureMessage(*result.failure)).c_str(),
-                    widen(ui::formTitle).c_str(), MB_OK | MB_ICONWARNING);
-    }
-}
-
-void Form1::Command2_Click()
-{
-    DestroyWindow(m_window);
-}
-
-void Form1::Form_Load()
-{
 }
 
 LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -353,17 +325,20 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(wParam) == BN_CLICKED) {
             const auto from = reinterpret_cast<HWND>(lParam);
             if (from != nullptr && from == control(ui::calculateButton)) {
-                Command1_Click();
+                const std::string iam = readText(control(ui::iamBox));
+                const std::string ua0 = readText(control(ui::ua0Box));
+                const std::string uamin = readText(control(ui::uaminBox));
+                carryOut(m_form.Command1_Click({iam, ua0, uamin}));
             } else if (from != nullptr && from == control(ui::exitButton)) {
-                Command2_Click();
+                carryOut(m_form.Command2_Click());
             }
         }
         return 0;
     case DM_GETDEFID: {
         // Enter on a focused button clicks it; elsewhere there is no default.
         HWND focus = GetFocus();
-        for (const std::string_view name : {ui::calculateButton, ui::exitButton}) {
-            if (focus != nullptr && focus == control(name)) {
+        for (const ui::Control button : {ui::calculateButton, ui::exitButton}) {
+            if (focus != nullptr && focus == control(button)) {
                 return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
             }
         }

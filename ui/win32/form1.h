@@ -2,11 +2,13 @@
 
 // The window Form1 over the Win32 API: the controls of the toolkit-free
 // description as windows of the system classes, placed in pixels at the
-// window's dpi, and the program's handlers.
+// window's dpi, and bound to the form's handlers, whose answers it carries
+// out.
 
 #include "chart.h"
 #include "gdi_handle.h"
 
+#include "ui/form1.h"
 #include "ui/form1_layout.h"
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::win32 {
 
@@ -31,20 +34,21 @@ public:
     // Shows the window at normal size with the caret in Text1.
     void show();
 
-    // The handlers, in the order they are declared in the project.
-    void Command1_Click(); // Calculate
-    void Command2_Click(); // Exit
-    void Form_Load();
+    void Form_Load() { m_form.Form_Load(); }
 
 private:
-    Form1() = default;
+    explicit Form1(std::string decimalSeparator) : m_form(std::move(decimalSeparator)) {}
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND control(std::string_view name) const;
+    HWND control(ui::Control c) const { return m_controls[ui::indexOf(c)]; }
+    // Sets the captions, shows the message, ends the program: what a handler
+    // of the form asked for.
+    void carryOut(const ui::Response &response);
     // Places every control, remakes the fonts and rescales the chart for dpi.
     void layout(UINT dpi);
 
+    ui::Form1 m_form;
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
     std::array<HWND, ui::controls.size()> m_controls{};
@@ -54,7 +58,6 @@ private:
     GdiHandle<HBITMAP> m_drawnChart;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;
-    std::string m_separator;
 };
 
 } // namespace velmora::win32
