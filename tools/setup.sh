@@ -11,7 +11,7 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   # the tests and benchmarks are configured with every build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # the window (Qt Widgets; giflib decodes the chart) and its fonts
+  # the window (Qt Widgets; giflib decodes the chart when it is built) and its fonts
   qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation
   # localedef, for en_US.UTF-8 and the comma-decimal ru_RU.UTF-8
   locales

@@ -1,4 +1,4 @@
-// The program's own decoding of its artwork, judged by Qt's image plugins.
+// The program's own artwork, judged by Qt's image plugins.
 
 #include "ui/qt/artwork.h"
 
@@ -9,13 +9,13 @@
 
 namespace {
 
-TEST(Artwork, TheChartDecodesToTheSamePixelsAsQtsGifReader)
+TEST(Artwork, TheBuiltInChartHasTheSamePixelsAsQtsGifReaderGives)
 {
-    const QImage chart = velmora::qt::decodeChart();
+    const QImage chart = velmora::qt::builtInChartImage();
     ASSERT_EQ(chart.size(), QSize(675, 555));
     EXPECT_EQ(chart.format(), QImage::Format_Indexed8);
     EXPECT_EQ(chart.colorCount(), 8);
-    const QImage judge(QStringLiteral(":/assets/chart.gif"));
+    const QImage judge(QStringLiteral(VELMORA_CHART_GIF));
     ASSERT_FALSE(judge.isNull()) << "Qt's GIF plugin is missing";
     EXPECT_EQ(chart.convertToFormat(QImage::Format_RGB32), judge.convertToFormat(QImage::Format_RGB32));
 }

@@ -1,37 +1,19 @@
 #include "artwork.h"
 
+#include "ui/chart.h"
+
 #include <QResource>
-
-#include <gif_lib.h>
-
-#include <cstring>
 
 namespace velmora::qt {
 
 namespace {
 
-const QString chartResource = QStringLiteral(":/assets/chart.gif");
 const QString iconResource = QStringLiteral(":/assets/velmora.ico");
 
 QByteArray resourceBytes(const QString &path)
 {
     const QResource resource(path);
     return resource.isValid() ? resource.uncompressedData() : QByteArray();
-}
-
-struct Reader {
-    const QByteArray *bytes;
-    qsizetype offset = 0;
-};
-
-int readGif(GifFileType *gif, GifByteType *into, int wanted)
-{
-    auto *reader = static_cast<Reader *>(gif->UserData);
-    const qsizetype left = reader->bytes->size() - reader->offset;
-    const int count = static_cast<int>(std::min<qsizetype>(left, wanted));
-    std::memcpy(into, reader->bytes->constData() + reader->offset, static_cast<std::size_t>(count));
-    reader->offset += count;
-    return count;
 }
 
 quint32 little(const QByteArray &bytes, qsizetype at, int size)
@@ -45,55 +27,12 @@ quint32 little(const QByteArray &bytes, qsizetype at, int size)
 
 } // namespace
 
-QImage decodeChart()
+QImage builtInChartImage()
 {
-    const QByteArray bytes = resourceBytes(chartResource);
-    Reader reader{&bytes};
-    int error = 0;
-    GifFileType *gif = DGifOpen(&reader, readGif, &error);
-    if (gif == nullptr) {
-        return {};
-    }
-    // Record by record, each row straight into the image: the first frame is
-    // the picture, and no second copy of its pixels is made.
-    QImage image;
-    GifRecordType record = UNDEFINED_RECORD_TYPE;
-    while (image.isNull() && DGifGetRecordType(gif, &record) == GIF_OK && record != TERMINATE_RECORD_TYPE) {
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType *block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
-                break;
-            }
-            while (block != nullptr && DGifGetExtensionNext(gif, &block) == GIF_OK) {
-            }
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) {
-            break;
-        }
-        const GifImageDesc &frame = gif->Image;
-        const ColorMapObject *map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-        if (map == nullptr || frame.Left != 0 || frame.Top != 0 || frame.Width != gif->SWidth ||
-            frame.Height != gif->SHeight || frame.Interlace) {
-            break;
-        }
-        QImage rows(frame.Width, frame.Height, QImage::Format_Indexed8);
-        QList<QRgb> colours;
-        for (int i = 0; i < map->ColorCount; ++i) {
-            colours.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-        }
-        rows.setColorTable(colours);
-        bool complete = true;
-        for (int y = 0; y < frame.Height && complete; ++y) {
-            complete = DGifGetLine(gif, rows.scanLine(y), frame.Width) == GIF_OK;
-        }
-        if (!complete) {
-            break;
-        }
-        image = std::move(rows);
-    }
-    DGifCloseFile(gif, &error);
+    const ui::IndexedView &chart = ui::builtInChart();
+    QImage image(chart.indices, chart.width, chart.height, static_cast<qsizetype>(chart.stride),
+                 QImage::Format_Indexed8);
+    image.setColorTable(QList<QRgb>(chart.palette, chart.palette + chart.colours));
     return image;
 }
 

@@ -87,8 +87,8 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
         widget->setFixedSize(widget->size());
     }
 
-    // Decoded once here, scaled once per size by the picture control.
-    widget<ui::Control::Image1>()->setPicture(decodeChart());
+    // Built in decoded, scaled once per size by the picture control.
+    widget<ui::Control::Image1>()->setPicture(builtInChartImage());
     setWindowIcon(applicationIcon());
 
     // Tab runs by tab position and round.

@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include "ui/chart.h"
+
 #include <algorithm>
 #include <climits>
 #include <cwchar>
@@ -214,7 +216,6 @@ Form1 *Form1::create(HINSTANCE instance)
     }
     auto *form = new Form1(decimalSeparator());
     form->m_instance = instance;
-    form->m_chart = decodeChart(instance);
 
     const std::wstring title = widen(ui::formTitle);
     // Where and how large Windows likes; layout() then sets the client area.
@@ -270,7 +271,7 @@ void Form1::layout(UINT dpi)
         }
         if (spec.kind == ui::ControlKind::picture) {
             // Scaled once for this size, drawn as it is on every paint.
-            m_drawnChart.reset(m_chart ? drawChart(*m_chart, r.width, r.height) : nullptr);
+            m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
             SetWindowLongPtrW(m_controls[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
             InvalidateRect(m_controls[i], nullptr, FALSE);
         }

@@ -54,7 +54,6 @@ private:
     std::array<HWND, ui::controls.size()> m_controls{};
     GdiHandle<HFONT> m_largeFont; // 12 pt
     GdiHandle<HFONT> m_smallFont; // 9.75 pt
-    std::optional<Chart> m_chart;
     GdiHandle<HBITMAP> m_drawnChart;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;

@@ -3,16 +3,15 @@
 
 #include "form1.h"
 
-#include <commctrl.h>
-#include <objbase.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <memory>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    // The system's GIF decoder is a COM object; the controls are Common Controls 6.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The controls are Common Controls 6.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -32,6 +31,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
             DispatchMessageW(&message);
         }
     }
-    CoUninitialize();
     return static_cast<int>(message.wParam);
 }
