@@ -218,7 +218,7 @@ Form1 *Form1::create(HINSTANCE instance)
     form->m_instance = instance;
 
     const std::wstring title = widen(ui::formTitle);
-    // Where and how large Windows likes; layout() then sets the client area.
+    // Where and how large Windows likes; sized below for the dpi there.
     form->m_window =
         CreateWindowExW(formExStyle, formClass, title.c_str(), formStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, form);
@@ -227,6 +227,12 @@ Form1 *Form1::create(HINSTANCE instance)
         return nullptr;
     }
 
+    // Each control is made at its place at the window's dpi, in its font, set
+    // without a redraw since nothing is shown yet: nothing is laid out twice.
+    const UINT dpi = dpiOf(form->m_window);
+    form->m_dpi = dpi;
+    form->m_largeFont.reset(captionFont(12, dpi));
+    form->m_smallFont.reset(captionFont(9.75, dpi));
     // Created by tab position: the dialog manager tabs in this order, and each
     // caption comes just before the control it names, which is how screen
     // readers find a box's name.
@@ -242,45 +248,67 @@ Form1 *Form1::create(HINSTANCE instance)
     for (const std::size_t i : order) {
         const ui::ControlDescription &spec = ui::controls[i];
         const Kind kind = kindOf(spec.kind);
+        const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         form->m_controls[i] = CreateWindowExW(
-            kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0,
-            0, 0, 0, form->m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstControlId + i)),
-            instance, nullptr);
+            kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style,
+            r.left, r.top, r.width, r.height, form->m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstControlId + i)), instance, nullptr);
+        if (spec.points > 0) {
+            SendMessageW(form->m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(form->fontOf(spec)),
+                         FALSE);
+        }
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
         }
     }
-    form->layout(dpiOf(form->m_window));
+    form->drawPicture();
+    form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
     return form;
+}
+
+HFONT Form1::fontOf(const ui::ControlDescription &spec) const
+{
+    return spec.points >= 12 ? m_largeFont.get() : m_smallFont.get();
+}
+
+void Form1::drawPicture()
+{
+    HWND picture = control(ui::Control::Image1);
+    const ui::PixelRect r = ui::twipsToPixels(ui::describe(ui::Control::Image1).rect, m_dpi);
+    // Scaled once for this size, drawn as it is on every paint.
+    m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
+    SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
+    InvalidateRect(picture, nullptr, FALSE);
+}
+
+void Form1::sizeFrame()
+{
+    const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, m_dpi);
+    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1::layout(UINT dpi)
 {
     m_dpi = dpi;
-    m_largeFont.reset(captionFont(12, dpi));
-    m_smallFont.reset(captionFont(9.75, dpi));
-
+    // The controls take the new fonts before the old ones are freed.
+    GdiHandle<HFONT> largeFont(captionFont(12, dpi));
+    GdiHandle<HFONT> smallFont(captionFont(9.75, dpi));
     for (std::size_t i = 0; i < ui::controls.size(); ++i) {
         const ui::ControlDescription &spec = ui::controls[i];
         const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         SetWindowPos(m_controls[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (spec.points > 0) {
-            HFONT font = spec.points >= 12 ? m_largeFont.get() : m_smallFont.get();
+            HFONT font = spec.points >= 12 ? largeFont.get() : smallFont.get();
             SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         }
-        if (spec.kind == ui::ControlKind::picture) {
-            // Scaled once for this size, drawn as it is on every paint.
-            m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
-            SetWindowLongPtrW(m_controls[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
-            InvalidateRect(m_controls[i], nullptr, FALSE);
-        }
     }
-
-    const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, dpi);
-    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_largeFont = std::move(largeFont);
+    m_smallFont = std::move(smallFont);
+    drawPicture();
+    sizeFrame();
 }
 
 void Form1::show()

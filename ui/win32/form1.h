@@ -45,7 +45,14 @@ private:
     // Sets the captions, shows the message, ends the program: what a handler
     // of the form asked for.
     void carryOut(const ui::Response &response);
-    // Places every control, remakes the fonts and rescales the chart for dpi.
+    // The font of a control's caption at the window's dpi.
+    HFONT fontOf(const ui::ControlDescription &spec) const;
+    // The chart stretched to Image1 at the window's dpi, and shown there.
+    void drawPicture();
+    // The frame sized for the client area at the window's dpi.
+    void sizeFrame();
+    // Lays the window out again when it moves to a screen of another dpi:
+    // places every control, remakes the fonts and rescales the chart.
     void layout(UINT dpi);
 
     ui::Form1 m_form;
