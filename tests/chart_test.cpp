@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(BuiltInChart, IsWhatGiflibDecodesFromTheGif)
         image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
     ASSERT_NE(map, nullptr);
 
-    const velmora::ui::IndexedView &chart = velmora::ui::builtInChart();
+    const velmora::ui::IndexedRuns &chart = velmora::ui::builtInChart();
     ASSERT_EQ(chart.width, 675);
     ASSERT_EQ(chart.height, 555);
     ASSERT_EQ(chart.width, image.ImageDesc.Width);
@@ -38,8 +39,17 @@ TEST(BuiltInChart, IsWhatGiflibDecodesFromTheGif)
         EXPECT_EQ(chart.palette[i], opaque) << "colour " << i;
     }
 
+    // Every row's runs fill it exactly, and give giflib's indices.
+    std::vector<std::uint8_t> ours(static_cast<std::size_t>(chart.width));
     for (int y = 0; y < chart.height; ++y) {
-        const std::uint8_t *ours = chart.indices + static_cast<std::ptrdiff_t>(y) * chart.stride;
+        int length = 0;
+        for (std::uint32_t pair = chart.rowStart[y]; pair < chart.rowStart[y + 1]; ++pair) {
+            ASSERT_GE(chart.runs[2 * pair], 1) << "row " << y;
+            ASSERT_LT(chart.runs[2 * pair + 1], chart.colours) << "row " << y;
+            length += chart.runs[2 * pair];
+        }
+        ASSERT_EQ(length, chart.width) << "row " << y;
+        velmora::ui::rowIndices(chart, y, ours.data());
         const GifByteType *giflib = image.RasterBits + static_cast<std::ptrdiff_t>(y) * image.ImageDesc.Width;
         for (int x = 0; x < chart.width; ++x) {
             ASSERT_EQ(ours[x], giflib[x]) << "at " << x << ", " << y;

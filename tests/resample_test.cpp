@@ -179,9 +179,11 @@ Pixels referenceResample(const Pixels &source, int width, int height)
 
 } // namespace reference
 
+using velmora::ui::IndexedRuns;
 using velmora::ui::IndexedView;
 using velmora::ui::Pixels;
 using velmora::ui::resample;
+using velmora::ui::rowIndices;
 
 Pixels filled(int width, int height, std::uint32_t colour)
 {
@@ -287,6 +289,30 @@ TEST(Resample, PaletteIndicesGiveTheSamePixelsAsTheirColours)
     }
 }
 
+TEST(Resample, RowsOfRunsGiveTheirIndices)
+{
+    // Row 0 exactly filled; row 1 falls short and ends in index 0; row 2
+    // runs past the width, which ends it; row 3 has no runs at all.
+    // clang-format off
+    const std::uint8_t runs[] = {2, 7, 1, 3, 2, 5,
+                                 3, 6,
+                                 4, 1, 9, 2};
+    // clang-format on
+    const std::uint32_t rowStart[] = {0, 3, 4, 6, 6};
+    const std::uint32_t palette[8] = {};
+    const IndexedRuns picture{5, 4, runs, rowStart, palette, 8};
+    const std::vector<std::vector<std::uint8_t>> expected{
+        {7, 7, 3, 5, 5}, {6, 6, 6, 0, 0}, {1, 1, 1, 1, 2}, {0, 0, 0, 0, 0}};
+    for (int y = 0; y < picture.height; ++y) {
+        std::vector<std::uint8_t> row(7, 0xEE);
+        rowIndices(picture, y, row.data());
+        EXPECT_EQ(std::vector<std::uint8_t>(row.begin(), row.begin() + 5),
+                  expected[static_cast<std::size_t>(y)])
+            << "row " << y;
+        EXPECT_EQ(row[5], 0xEE) << "wrote past row " << y;
+    }
+}
+
 // A picture of random indices into a palette of random colours, alpha
 // included, with the extremes 0 and 255 in every channel among them.
 struct RandomPicture {
@@ -312,16 +338,18 @@ struct RandomPicture {
     IndexedView view;
 };
 
-// Both stretches of `source` to w x h, into rows wider than the picture:
-// the same pixels, and nothing written past a row.
-void expectTheReferencePixels(const IndexedView &source, int w, int h)
+// The stretch of `source` to w x h against the reference's of the same
+// picture as whole indices, into rows wider than the picture: the same
+// pixels, and nothing written past a row.
+template <class Source>
+void expectTheReferencePixels(const Source &source, const IndexedView &judged, int w, int h)
 {
     SCOPED_TRACE(testing::Message() << source.width << " x " << source.height << " to " << w << " x " << h);
     const std::ptrdiff_t stride = w + 3;
     std::vector<std::uint32_t> ours(static_cast<std::size_t>(stride * h), 0x12345678);
     std::vector<std::uint32_t> judge(ours.size(), 0x12345678);
     resample(source, w, h, ours.data(), stride);
-    reference::referenceResample(source, w, h, judge.data(), stride);
+    reference::referenceResample(judged, w, h, judge.data(), stride);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < stride; ++x) {
             const std::size_t at = static_cast<std::size_t>(y * stride + x);
@@ -334,7 +362,14 @@ TEST(Resample, GivesTheReferencePixelsForTheChartAtAnySize)
 {
     // Image1 at 72, 96, 120, 144 and 192 dpi, the chart's own size, and sizes
     // far from them both ways.
-    const IndexedView &chart = velmora::ui::builtInChart();
+    // The chart is kept in runs; the reference reads it as whole indices.
+    const IndexedRuns &chart = velmora::ui::builtInChart();
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(chart.width) * chart.height);
+    for (int y = 0; y < chart.height; ++y) {
+        rowIndices(chart, y, &indices[static_cast<std::size_t>(y) * chart.width]);
+    }
+    const IndexedView whole{chart.width, chart.height,  indices.data(),
+                            chart.width, chart.palette, chart.colours};
     for (const auto &[w, h] : {std::pair{415, 397},
                                {553, 529},
                                {691, 661},
@@ -345,7 +380,7 @@ TEST(Resample, GivesTheReferencePixelsForTheChartAtAnySize)
                                {7, 3},
                                {3000, 40},
                                {60, 2200}}) {
-        expectTheReferencePixels(chart, w, h);
+        expectTheReferencePixels(chart, whole, w, h);
     }
 }
 
@@ -361,10 +396,10 @@ TEST(Resample, GivesTheReferencePixelsForAnyPictureAndSize)
     for (const auto &[sw, sh] : sources) {
         const RandomPicture picture(sw, sh, sw + 5, random);
         for (const auto &[w, h] : targets) {
-            expectTheReferencePixels(picture.view, w, h);
+            expectTheReferencePixels(picture.view, picture.view, w, h);
         }
-        expectTheReferencePixels(picture.view, sw, sh);
-        expectTheReferencePixels(picture.view, sw * 3 + 1, sh * 2 + 3);
+        expectTheReferencePixels(picture.view, picture.view, sw, sh);
+        expectTheReferencePixels(picture.view, picture.view, sw * 3 + 1, sh * 2 + 3);
     }
 }
 

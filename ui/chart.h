@@ -2,8 +2,8 @@
 
 // The load-line chart as the program carries it: decoded from
 // assets/chart.gif when the program is built (tools/chart_data), its palette
-// and its 8-bit indices in read-only data. No front end decodes a GIF at run
-// time, and both stretch these same indices with ui::resample.
+// and its indices, in runs, in read-only data. No front end decodes a GIF at
+// run time, and both stretch these same indices with ui::resample.
 
 #include "ui/resample.h"
 
@@ -11,8 +11,8 @@
 
 namespace velmora::ui {
 
-// The chart, 675 x 555, rows top to bottom with no padding, every colour
-// opaque. Lives as long as the program.
-const IndexedView &builtInChart();
+// The chart, 675 x 555, rows top to bottom, every colour opaque. Lives as long
+// as the program.
+const IndexedRuns &builtInChart();
 
 } // namespace velmora::ui

@@ -276,6 +276,47 @@ void resample(const IndexedView &source, int width, int height, std::uint32_t *o
         width, height, out, outStride);
 }
 
+namespace {
+
+// Each run of a row, as far as the row reaches: `fill(from, count, index)`.
+// A row whose runs fall short ends in index 0.
+template <class Fill> void eachRun(const IndexedRuns &picture, int y, Fill &&fill)
+{
+    const std::uint8_t *run = picture.runs + 2 * static_cast<std::size_t>(picture.rowStart[y]);
+    const std::uint8_t *end = picture.runs + 2 * static_cast<std::size_t>(picture.rowStart[y + 1]);
+    int x = 0;
+    for (; run != end && x < picture.width; run += 2) {
+        const int count = std::min<int>(run[0], picture.width - x);
+        fill(x, count, run[1]);
+        x += count;
+    }
+    if (x < picture.width) {
+        fill(x, picture.width - x, std::uint8_t{0});
+    }
+}
+
+} // namespace
+
+void rowIndices(const IndexedRuns &picture, int y, std::uint8_t *into)
+{
+    eachRun(picture, y, [&](int x, int count, std::uint8_t index) { std::fill_n(into + x, count, index); });
+}
+
+void resample(const IndexedRuns &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride)
+{
+    std::uint32_t palette[256];
+    std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
+    std::copy(source.palette, source.palette + std::min(source.colours, 256), palette);
+    stretch(
+        source.width, source.height,
+        [&](int y, std::uint32_t *row) {
+            eachRun(source, y, [&](int x, int count, std::uint8_t index) {
+                std::fill_n(row + x, count, palette[index]);
+            });
+        },
+        width, height, out, outStride);
+}
+
 Pixels resample(const Pixels &source, int width, int height)
 {
     Pixels result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};

@@ -2,6 +2,8 @@
 
 #include "ui/qt/artwork.h"
 
+#include "ui/chart.h"
+
 #include <QFile>
 #include <QImage>
 
@@ -11,10 +13,15 @@ namespace {
 
 TEST(Artwork, TheBuiltInChartHasTheSamePixelsAsQtsGifReaderGives)
 {
-    const QImage chart = velmora::qt::builtInChartImage();
-    ASSERT_EQ(chart.size(), QSize(675, 555));
-    EXPECT_EQ(chart.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(chart.colorCount(), 8);
+    const velmora::ui::IndexedRuns &runs = velmora::ui::builtInChart();
+    ASSERT_EQ(runs.width, 675);
+    ASSERT_EQ(runs.height, 555);
+    ASSERT_EQ(runs.colours, 8);
+    QImage chart(runs.width, runs.height, QImage::Format_Indexed8);
+    chart.setColorTable(QList<QRgb>(runs.palette, runs.palette + runs.colours));
+    for (int y = 0; y < runs.height; ++y) {
+        velmora::ui::rowIndices(runs, y, chart.scanLine(y));
+    }
     const QImage judge(QStringLiteral(VELMORA_CHART_GIF));
     ASSERT_FALSE(judge.isNull()) << "Qt's GIF plugin is missing";
     EXPECT_EQ(chart.convertToFormat(QImage::Format_RGB32), judge.convertToFormat(QImage::Format_RGB32));

@@ -1,6 +1,7 @@
 // Decodes the chart GIF with giflib and writes it as the program carries it: a
 // C++ source defining ui::builtInChart() (ui/chart.h), its palette as
-// 0xAARRGGBB and its 8-bit indices, row by row, as constant arrays.
+// 0xAARRGGBB and its indices row by row as runs of one index, (count, index)
+// pairs with counts up to 255, as constant arrays (ui::IndexedRuns).
 //
 //   chart_data CHART.GIF OUT.cpp
 //
@@ -11,8 +12,10 @@
 
 #include <gif_lib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +42,8 @@ int main(int argc, char **argv)
         return fail(input.c_str(), GifErrorString(error));
     }
     if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-        const std::string why = GifErrorString(gif->Error) != nullptr ? GifErrorString(gif->Error) : "no image";
+        const std::string why =
+            GifErrorString(gif->Error) != nullptr ? GifErrorString(gif->Error) : "no image";
         DGifCloseFile(gif, &error);
         return fail(input.c_str(), why);
     }
@@ -49,8 +53,8 @@ int main(int argc, char **argv)
     std::string problem;
     if (map == nullptr) {
         problem = "no colour table";
-    } else if (frame.Left != 0 || frame.Top != 0 || frame.Width != gif->SWidth || frame.Height != gif->SHeight ||
-               frame.Width <= 0 || frame.Height <= 0) {
+    } else if (frame.Left != 0 || frame.Top != 0 || frame.Width != gif->SWidth ||
+               frame.Height != gif->SHeight || frame.Width <= 0 || frame.Height <= 0) {
         problem = "the first image does not fill the picture";
     } else if (frame.Interlace) {
         problem = "interlaced";
@@ -67,6 +71,24 @@ int main(int argc, char **argv)
         return fail(input.c_str(), problem);
     }
 
+    // Each row as runs, a run longer than 255 split; where each row starts.
+    std::vector<std::uint8_t> runs;
+    std::vector<std::size_t> rowStart;
+    for (int y = 0; y < frame.Height; ++y) {
+        rowStart.push_back(runs.size() / 2);
+        const GifByteType *row = image.RasterBits + static_cast<long>(y) * frame.Width;
+        for (int x = 0; x < frame.Width;) {
+            int count = 1;
+            while (x + count < frame.Width && row[x + count] == row[x] && count < 255) {
+                ++count;
+            }
+            runs.push_back(static_cast<std::uint8_t>(count));
+            runs.push_back(row[x]);
+            x += count;
+        }
+    }
+    rowStart.push_back(runs.size() / 2);
+
     const std::string partial = output + ".part";
     std::FILE *out = std::fopen(partial.c_str(), "w");
     if (out == nullptr) {
@@ -79,28 +101,38 @@ int main(int argc, char **argv)
                  "#include \"ui/chart.h\"\n\n"
                  "namespace velmora::ui {\n\nnamespace {\n\n"
                  "constexpr std::uint32_t palette[%d] = {\n",
-                 input.substr(input.find_last_of("/\\") + 1).c_str(), frame.Width, frame.Height, map->ColorCount,
-                 map->ColorCount);
+                 input.substr(input.find_last_of("/\\") + 1).c_str(), frame.Width, frame.Height,
+                 map->ColorCount, map->ColorCount);
     for (int i = 0; i < map->ColorCount; ++i) {
         const GifColorType &c = map->Colors[i];
         std::fprintf(out, "    0xFF%02X%02X%02Xu,\n", c.Red, c.Green, c.Blue);
     }
-    std::fprintf(out, "};\n\nconstexpr std::uint8_t indices[%d * %d] = {\n", frame.Height, frame.Width);
+    std::fprintf(out, "};\n\n// (count, index), row by row.\nconstexpr std::uint8_t runs[%zu] = {\n",
+                 runs.size());
     for (int y = 0; y < frame.Height; ++y) {
-        const GifByteType *row = image.RasterBits + static_cast<long>(y) * frame.Width;
         std::fprintf(out, "    // row %d\n", y);
-        for (int x = 0; x < frame.Width; ++x) {
-            std::fprintf(out, "%s%u,%s", x % 40 == 0 ? "    " : "", row[x],
-                         x % 40 == 39 || x == frame.Width - 1 ? "\n" : "");
+        for (std::size_t pair = rowStart[static_cast<std::size_t>(y)], n = 0;
+             pair < rowStart[static_cast<std::size_t>(y) + 1]; ++pair, ++n) {
+            const bool last = pair + 1 == rowStart[static_cast<std::size_t>(y) + 1];
+            std::fprintf(out, "%s%u,%u,%s", n % 16 == 0 ? "    " : "", runs[2 * pair], runs[2 * pair + 1],
+                         n % 16 == 15 || last ? "\n" : " ");
         }
     }
     std::fprintf(out,
+                 "};\n\n// Where each row's runs start, in pairs, and where the last ends.\n"
+                 "constexpr std::uint32_t rowStart[%zu] = {\n",
+                 rowStart.size());
+    for (std::size_t i = 0; i < rowStart.size(); ++i) {
+        std::fprintf(out, "%s%zu,%s", i % 16 == 0 ? "    " : "", rowStart[i],
+                     i % 16 == 15 || i + 1 == rowStart.size() ? "\n" : " ");
+    }
+    std::fprintf(out,
                  "};\n\n"
-                 "constexpr IndexedView chart{%d, %d, indices, %d, palette, %d};\n\n"
+                 "constexpr IndexedRuns chart{%d, %d, runs, rowStart, palette, %d};\n\n"
                  "} // namespace\n\n"
-                 "const IndexedView &builtInChart()\n{\n    return chart;\n}\n\n"
+                 "const IndexedRuns &builtInChart()\n{\n    return chart;\n}\n\n"
                  "} // namespace velmora::ui\n",
-                 frame.Width, frame.Height, frame.Width, map->ColorCount);
+                 frame.Width, frame.Height, map->ColorCount);
     DGifCloseFile(gif, &error);
     const bool written = std::ferror(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), output.c_str()) != 0) {

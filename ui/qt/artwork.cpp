@@ -1,7 +1,5 @@
 #include "artwork.h"
 
-#include "ui/chart.h"
-
 #include <QResource>
 
 namespace velmora::qt {
@@ -26,15 +24,6 @@ quint32 little(const QByteArray &bytes, qsizetype at, int size)
 }
 
 } // namespace
-
-QImage builtInChartImage()
-{
-    const ui::IndexedView &chart = ui::builtInChart();
-    QImage image(chart.indices, chart.width, chart.height, static_cast<qsizetype>(chart.stride),
-                 QImage::Format_Indexed8);
-    image.setColorTable(QList<QRgb>(chart.palette, chart.palette + chart.colours));
-    return image;
-}
 
 QImage decodeIconImage(const QByteArray &ico, int index)
 {

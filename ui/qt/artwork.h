@@ -1,17 +1,13 @@
 #pragma once
 
-// The built-in artwork, read without Qt's image plugins: loading and scanning
-// those costs more at start-up than the pictures themselves. The chart comes
-// decoded already, from the program's read-only data (ui/chart.h).
+// The built-in icon, read without Qt's image plugins: loading and scanning
+// those costs more at start-up than the pictures themselves. (The chart comes
+// decoded already, from the program's read-only data: ui/chart.h.)
 
 #include <QIcon>
 #include <QImage>
 
 namespace velmora::qt {
-
-// The load-line chart, 675 x 555, as an 8-bit indexed image with the GIF's own
-// palette over the built-in indices themselves: no pixel is copied.
-QImage builtInChartImage();
 
 // The application icon, from the .ico's 16-colour images (32 x 32 and
 // 16 x 16), transparent where the icon's mask says so; built once.

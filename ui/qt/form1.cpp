@@ -2,6 +2,8 @@
 
 #include "artwork.h"
 
+#include "ui/chart.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -88,7 +90,7 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     }
 
     // Built in decoded, scaled once per size by the picture control.
-    widget<ui::Control::Image1>()->setPicture(builtInChartImage());
+    widget<ui::Control::Image1>()->setPicture(ui::builtInChart());
     setWindowIcon(applicationIcon());
 
     // Tab runs by tab position and round.
@@ -117,7 +119,8 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
         const std::string uamin = readText(*widget<ui::uaminBox>());
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
     });
-    connect(widget<ui::exitButton>(), &QPushButton::clicked, this, [this] { carryOut(m_form.Command2_Click()); });
+    connect(widget<ui::exitButton>(), &QPushButton::clicked, this,
+            [this] { carryOut(m_form.Command2_Click()); });
 
     resize(twipsToQRect(ui::clientArea, dpi).size());
 }

@@ -4,7 +4,7 @@
 
 namespace velmora::win32 {
 
-HBITMAP drawChart(const ui::IndexedView &picture, int width, int height)
+HBITMAP drawChart(const ui::IndexedRuns &picture, int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);

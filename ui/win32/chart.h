@@ -11,6 +11,6 @@ namespace velmora::win32 {
 
 // A device-independent bitmap of exactly width x height holding the picture
 // smoothly stretched, for BitBlt; null if no bitmap could be made.
-HBITMAP drawChart(const ui::IndexedView &picture, int width, int height);
+HBITMAP drawChart(const ui::IndexedRuns &picture, int width, int height);
 
 } // namespace velmora::win32
