@@ -17,15 +17,15 @@ QRect twipsToQRect(const TwipRect &rect, double logicalDpi)
 
 QString captionFamily()
 {
-    // Asking for one face is cheap; listing every face with Cyrillic letters
-    // would make the font system load them all, so that is the last resort.
+    // Asking the font database about one face is cheap: it answers from the
+    // list it made when the font system started, and names no face that is
+    // not installed. Matching a font to a face that is not installed would
+    // load a substitute, and listing every face with Cyrillic letters would
+    // load them all, so that is the last resort.
     static const QString family = [] {
         for (const std::string_view face : ui::captionFaces) {
             const QString candidate = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
-            QFont probe(candidate);
-            probe.setBold(true);
-            if (QFontInfo(probe).family().compare(candidate, Qt::CaseInsensitive) == 0 &&
-                QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
+            if (QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
                 return candidate;
             }
         }
