@@ -29,9 +29,10 @@ TEST(Artwork, TheBuiltInChartHasTheSamePixelsAsQtsGifReaderGives)
 
 TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
 {
-    QFile file(QStringLiteral(":/assets/velmora.ico"));
+    QFile file(QStringLiteral(VELMORA_ICON_ICO));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray ico = file.readAll();
+    const QByteArray ico = velmora::qt::builtInIconFile();
+    ASSERT_EQ(ico, file.readAll()) << "the program carries assets/velmora.ico as it is";
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
         const QImage ours = velmora::qt::decodeIconImage(ico, index);

@@ -1,18 +1,14 @@
 #include "artwork.h"
 
-#include <QResource>
+#include <cstddef>
 
 namespace velmora::qt {
 
+// assets/velmora.ico, written into the program by the build (icon_data.cpp).
+extern const unsigned char builtInIcon[];
+extern const std::size_t builtInIconSize;
+
 namespace {
-
-const QString iconResource = QStringLiteral(":/assets/velmora.ico");
-
-QByteArray resourceBytes(const QString &path)
-{
-    const QResource resource(path);
-    return resource.isValid() ? resource.uncompressedData() : QByteArray();
-}
 
 quint32 little(const QByteArray &bytes, qsizetype at, int size)
 {
@@ -78,22 +74,30 @@ QImage decodeIconImage(const QByteArray &ico, int index)
     return image;
 }
 
+QByteArray builtInIconFile()
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(builtInIcon),
+                                   static_cast<qsizetype>(builtInIconSize));
+}
+
 const QIcon &applicationIcon()
 {
     static const QIcon icon = [] {
-        const QByteArray ico = resourceBytes(iconResource);
+        const QByteArray ico = builtInIconFile();
+        const int count = ico.size() >= 6 ? static_cast<int>(little(ico, 4, 2)) : 0;
         QIcon built;
-        for (int index = 0; index < 16; ++index) {
+        for (int index = 0; index < count && ico.size() >= 6 + 16 * (index + 1); ++index) {
+            // The 2-colour image is for monochrome screens: the 16-colour ones
+            // of the same sizes draw it better everywhere else.
+            const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
+            if (bits < 4 && !built.availableSizes().isEmpty()) {
+                continue;
+            }
             QImage image = decodeIconImage(ico, index);
             if (image.isNull()) {
                 break;
             }
-            // The 2-colour image is for monochrome screens: the 16-colour ones
-            // of the same sizes draw it better everywhere else.
-            const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
-            if (bits >= 4 || built.availableSizes().isEmpty()) {
-                built.addPixmap(QPixmap::fromImage(std::move(image)));
-            }
+            built.addPixmap(QPixmap::fromImage(std::move(image)));
         }
         return built;
     }();

@@ -13,6 +13,10 @@ namespace velmora::qt {
 // 16 x 16), transparent where the icon's mask says so; built once.
 const QIcon &applicationIcon();
 
+// assets/velmora.ico as the program carries it: written into its read-only
+// data by the build, so that no resource system is started to read it.
+QByteArray builtInIconFile();
+
 // One image of an .ico file: the entry at `index`, decoded from its
 // uncompressed bitmap (1, 4 or 8 bits a pixel, with its AND mask). Null for
 // an index out of range, a PNG-compressed entry or a damaged file.
