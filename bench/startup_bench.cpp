@@ -1,16 +1,19 @@
 // Start-up from exec to the window mapped on the X server, and resident memory
-// once idle, for Velmora against two floors: a bare Qt window, and the same
+// once idle, for Velmora against three floors: a bare Qt window; the same
 // window showing one bold caption (the font system loaded, as for any window
-// with text). Runs alternate between the three.
+// with text); and the same window with Velmora's seventeen controls, placed,
+// captioned and in their fonts, but no chart and no calculation (what any
+// program with this window pays). Runs alternate between the four.
 //
-//   startup_bench VELMORA BARE_WINDOW ONE_CAPTION [RUNS]
-//   e.g. DISPLAY=:72 taskset -c 0,1 build/release/bench/startup_bench \
-//          build/release/ui/qt/Velmora build/release/bench/bare_window build/release/bench/one_caption 7
+//   startup_bench VELMORA BARE_WINDOW ONE_CAPTION SAME_CONTROLS [RUNS]
+//   e.g. in build/release:
+//     DISPLAY=:72 taskset -c 0,1 bench/startup_bench ui/qt/Velmora bench/bare_window bench/one_caption
+//       bench/same_controls 7         (one line)
 //
 // Needs DISPLAY (an Xvfb of its own, at 96 dpi, is best). Prints the median of
-// each and Velmora's ratio to each floor; the goal against the one-caption
-// window is 1.15 in start-up and 1.08 in memory. A benchmark, so it never
-// fails on a figure.
+// each and Velmora's ratio to each floor; the goal against the window of the
+// same controls is at most 1.10 in start-up and 1.05 in memory. A benchmark,
+// so it never fails on a figure.
 
 #include <xcb/xcb.h>
 
@@ -89,11 +92,11 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: startup_bench VELMORA BARE_WINDOW ONE_CAPTION [RUNS]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: startup_bench VELMORA BARE_WINDOW ONE_CAPTION SAME_CONTROLS [RUNS]\n");
         return 2;
     }
-    const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
+    const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 10;
     xcb_connection_t *x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) {
         std::fprintf(stderr, "startup_bench: no X display\n");
@@ -104,9 +107,9 @@ int main(int argc, char **argv)
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    constexpr int count = 3;
-    const char *names[count] = {"Velmora", "bare window", "one caption"};
-    const char *programs[count] = {argv[1], argv[2], argv[3]};
+    constexpr int count = 4;
+    const char *names[count] = {"Velmora", "bare window", "one caption", "same controls"};
+    const char *programs[count] = {argv[1], argv[2], argv[3], argv[4]};
     std::vector<double> startup[count], rss[count];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < count; ++which) {
@@ -119,13 +122,21 @@ int main(int argc, char **argv)
     for (int which = 0; which < count; ++which) {
         s[which] = median(startup[which]);
         r[which] = median(rss[which]);
-        std::printf("%-12s start-up to mapped %6.1f ms, resident once idle %6.0f KiB (medians of %d)\n",
+        std::printf("%-13s start-up to mapped %6.1f ms, resident once idle %6.0f KiB (medians of %d)\n",
                     names[which], s[which], r[which], runs);
     }
     for (int floor = 1; floor < count; ++floor) {
-        std::printf("Velmora / %-12s start-up %.2f, memory %.2f\n", names[floor], s[0] / s[floor],
+        std::printf("Velmora / %-13s start-up %.3f, memory %.3f\n", names[floor], s[0] / s[floor],
                     r[0] / r[floor]);
     }
+    constexpr int sameControls = count - 1;
+    constexpr double startupGoal = 1.10;
+    constexpr double memoryGoal = 1.05;
+    const double startupRatio = s[0] / s[sameControls];
+    const double memoryRatio = r[0] / r[sameControls];
+    std::printf("against the same controls: start-up %s the goal of %.2f, memory %s the goal of %.2f\n",
+                startupRatio <= startupGoal ? "meets" : "misses", startupGoal,
+                memoryRatio <= memoryGoal ? "meets" : "misses", memoryGoal);
     xcb_disconnect(x);
     return 0;
 }

@@ -11,8 +11,8 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   # the tests and benchmarks are configured with every build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # the window (Qt Widgets; giflib decodes the chart), its fonts, and Qt's
-  # own texts in the user's language
+  # the window (Qt Widgets; giflib decodes the chart when it is built), its
+  # fonts, and Qt's own texts in the user's language
   qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation qt6-translations-l10n
   # localedef, for en_US.UTF-8 and the comma-decimal ru_RU.UTF-8
   locales

@@ -1,15 +1,21 @@
-// Start-up and working set of Velmora.exe against bare_window.exe, a Win32
-// window of the same title, frame, client size, background and manifest with
-// nothing in it. Runs alternate, Velmora first; the medians of each and the
-// ratios Velmora / bare are printed against the goal of at most 1.15 in both.
+// Start-up and working set of Velmora.exe against two floors: bare_window.exe,
+// a Win32 window of the same title, frame, client size, background and
+// manifest with nothing in it; and same_controls.exe, the same window with the
+// seventeen controls of the description at their places in their fonts, but
+// no chart and no calculation, which is what any program with this window
+// pays. Runs alternate, Velmora first; the medians of each and the ratios of
+// Velmora to each floor are printed, those to the window of the same controls
+// against the goals of at most 1.10 in start-up (shown) and 1.08 in working
+// set.
 //
-//   startup_bench.exe VELMORA.EXE BARE_WINDOW.EXE [RUNS [HOLD_MS]]
+//   startup_bench.exe VELMORA.EXE BARE_WINDOW.EXE SAME_CONTROLS.EXE [RUNS [HOLD_MS]]
 //   e.g. under Wine, with its own prefix, Xvfb and a wineserver kept alive:
 //     bench/win32/startup_bench.sh build/windows-bench 10          (all cores)
 //     taskset -c 0,1 bench/win32/startup_bench.sh build/windows-bench 10
 //   or by hand:
 //     cd build/windows-bench &&
-//       wine bench/win32/startup_bench.exe ui/win32/Velmora.exe bench/win32/bare_window.exe 10
+//       wine bench/win32/startup_bench.exe ui/win32/Velmora.exe bench/win32/bare_window.exe
+//         bench/win32/same_controls.exe 10       (one line)
 //
 // RUNS defaults to 10 of each. HOLD_MS keeps each program open that long after
 // its line is printed, so that a script outside can read what it wants of the
@@ -46,7 +52,8 @@
 
 namespace {
 
-constexpr double goal = 1.15;
+constexpr double shownGoal = 1.10;
+constexpr double memoryGoal = 1.08;
 constexpr DWORD showTimeoutMs = 30000;
 constexpr DWORD idleTimeoutMs = 30000;
 constexpr DWORD idlingMs = 1000;
@@ -202,30 +209,36 @@ Spread spread(std::vector<double> v)
     return {median, v.front(), v.back()};
 }
 
-void printFigure(const char *what, const char *unit, const Program &velmora, const Program &bare,
-                 const std::vector<double> Program::*figure, bool judged)
+// One figure of Velmora and of each floor, with Velmora's ratio to each; the
+// last floor's ratio judged against `goal` if it is above 0.
+void printFigure(const char *what, const char *unit, const Program *programs, int count,
+                 const std::vector<double> Program::*figure, double goal)
 {
-    const Spread v = spread(velmora.*figure);
-    const Spread b = spread(bare.*figure);
-    const double ratio = v.median / b.median;
-    std::printf("%-12s Velmora %8.1f %s (%.1f-%.1f)   bare %8.1f %s (%.1f-%.1f)   ratio %.3f", what, v.median,
-                unit, v.low, v.high, b.median, unit, b.low, b.high, ratio);
-    if (judged) {
-        std::printf("  %s the goal of %.2f", ratio <= goal ? "meets" : "misses", goal);
+    const Spread v = spread(programs[0].*figure);
+    std::printf("%-12s %-13s %8.1f %s (%.1f-%.1f)\n", what, programs[0].name, v.median, unit, v.low, v.high);
+    for (int i = 1; i < count; ++i) {
+        const Spread f = spread(programs[i].*figure);
+        const double ratio = v.median / f.median;
+        std::printf("%-12s %-13s %8.1f %s (%.1f-%.1f)   ratio %.3f", "", programs[i].name, f.median, unit,
+                    f.low, f.high, ratio);
+        if (goal > 0 && i == count - 1) {
+            std::printf("  %s the goal of %.2f", ratio <= goal ? "meets" : "misses", goal);
+        }
+        std::printf("\n");
     }
-    std::printf("\n");
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_bench VELMORA.EXE BARE_WINDOW.EXE [RUNS [HOLD_MS]]\n");
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: startup_bench VELMORA.EXE BARE_WINDOW.EXE SAME_CONTROLS.EXE [RUNS [HOLD_MS]]\n");
         return 2;
     }
-    const int runs = argc > 3 ? std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10))) : 10;
-    const DWORD holdMs = argc > 4 ? static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)) : 0;
+    const int runs = argc > 4 ? std::max(1, static_cast<int>(std::wcstol(argv[4], nullptr, 10))) : 10;
+    const DWORD holdMs = argc > 5 ? static_cast<DWORD>(std::wcstoul(argv[5], nullptr, 10)) : 0;
     // The dpi the programs see, who are dpi aware by their manifest.
     SetProcessDPIAware();
     HDC screen = GetDC(nullptr);
@@ -234,7 +247,10 @@ int wmain(int argc, wchar_t **argv)
     const velmora::ui::PixelRect client = velmora::ui::twipsToPixels(velmora::ui::clientArea, dpi);
     const std::wstring title = velmora::win32::widen(velmora::ui::formTitle);
 
-    Program programs[2] = {{"Velmora", argv[1], {}, {}, {}, {}}, {"bare window", argv[2], {}, {}, {}, {}}};
+    constexpr int count = 3;
+    Program programs[count] = {{"Velmora", argv[1], {}, {}, {}, {}},
+                               {"bare window", argv[2], {}, {}, {}, {}},
+                               {"same controls", argv[3], {}, {}, {}, {}}};
     std::printf("startup_bench: %d runs of each at %d dpi, client area %d x %d\n", runs, dpi, client.width,
                 client.height);
 
@@ -271,14 +287,14 @@ int wmain(int argc, wchar_t **argv)
     }
 
     std::printf("\nmedians of %d runs (lowest-highest)\n", runs);
-    printFigure("shown", "ms", programs[0], programs[1], &Program::shownMs, true);
-    printFigure("input idle", "ms", programs[0], programs[1], &Program::idleMs, false);
-    printFigure("working set", "KiB", programs[0], programs[1], &Program::workingSetKb, true);
+    printFigure("shown", "ms", programs, count, &Program::shownMs, shownGoal);
+    printFigure("input idle", "ms", programs, count, &Program::idleMs, 0);
+    printFigure("working set", "KiB", programs, count, &Program::workingSetKb, memoryGoal);
     const auto reported = [](const Program &p) {
         return std::any_of(p.privateKb.begin(), p.privateKb.end(), [](double kb) { return kb > 0; });
     };
-    if (reported(programs[0]) && reported(programs[1])) {
-        printFigure("private", "KiB", programs[0], programs[1], &Program::privateKb, false);
+    if (std::all_of(programs, programs + count, reported)) {
+        printFigure("private", "KiB", programs, count, &Program::privateKb, 0);
     } else {
         std::printf("private      not reported for another process (Wine gives 0)\n");
     }

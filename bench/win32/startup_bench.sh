@@ -11,7 +11,7 @@
 #        taskset -c 0,1 bench/win32/startup_bench.sh build/windows-bench 10   (two cores)
 #
 # BUILD_DIR is a build of the windows-bench preset, with the targets Velmora,
-# bare_window and startup_bench (default build/windows-bench). Under taskset
+# bare_window, same_controls and startup_bench (default build/windows-bench). Under taskset
 # the Xvfb, the wineserver and every Wine process inherit the cores.
 # BENCH_WINEPREFIX (default /tmp/bench2-wine) and BENCH_DISPLAY (default :84)
 # name the prefix and the display; the display must be free.
@@ -25,8 +25,9 @@ hold_ms=300 # each program stays open this long after its line, for the reading 
 
 velmora=$build/ui/win32/Velmora.exe
 bare=$build/bench/win32/bare_window.exe
+same=$build/bench/win32/same_controls.exe
 bench=$build/bench/win32/startup_bench.exe
-for exe in "$velmora" "$bare" "$bench"; do
+for exe in "$velmora" "$bare" "$same" "$bench"; do
     [ -f "$exe" ] || { echo "startup_bench.sh: $exe is not built" >&2; exit 2; }
 done
 
@@ -78,7 +79,8 @@ echo "startup_bench.sh: $(wine --version), prefix $WINEPREFIX, display $DISPLAY,
 # The Linux process running NAME.exe in this prefix (its name is the exe's).
 wine_process() {
     local pid
-    for pid in $(pgrep -x "$1"); do
+    # The kernel keeps the first 15 characters of a process's name.
+    for pid in $(pgrep -x "${1:0:15}"); do
         # Other prefixes may run a Velmora.exe too; a process may end meanwhile.
         if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
             echo "$pid"
@@ -92,12 +94,13 @@ field() { awk -v key="$1:" '$1 == key { print $2 }' "$2"; }
 # closed: read its process's memory then.
 cd "$build"
 set +e
-wine "$bench" "$velmora" "$bare" "$runs" "$hold_ms" 2>"$work/bench.err" | while IFS= read -r line; do
+wine "$bench" "$velmora" "$bare" "$same" "$runs" "$hold_ms" 2>"$work/bench.err" | while IFS= read -r line; do
     line=${line%$'\r'}
     echo "$line"
     case $line in
     run\ *Velmora\ *) name=Velmora exe=Velmora.exe ;;
     run\ *bare\ window\ *) name=bare exe=bare_window.exe ;;
+    run\ *same\ controls\ *) name=same exe=same_controls.exe ;;
     *) continue ;;
     esac
     pids=$(wine_process "$exe")
@@ -118,14 +121,19 @@ fi
 [ "$status" -eq 0 ] || { echo "startup_bench.sh: startup_bench.exe failed ($status)" >&2; exit "$status"; }
 [ -s "$work/rss" ] || { echo "startup_bench.sh: no Linux-side readings" >&2; exit 1; }
 
-# Medians, lowest and highest of each column, and Velmora / bare.
+# Medians, lowest and highest of each column, and Velmora / each floor; VmRSS
+# against the window of the same controls judged by the goal of 1.08.
 echo
 echo "Linux side, medians of $runs runs in KiB (lowest-highest)"
+spread() { # NAME COLUMN: median, lowest, highest
+    awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/rss" | sort -n |
+        awk '{ a[NR] = $1 } END { m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; print m, a[1], a[NR] }'
+}
 summary() { # COLUMN LABEL
-    local v b
-    v=$(awk -v c="$1" '$1 == "Velmora" { print $c }' "$work/rss" | sort -n | awk '{ a[NR] = $1 } END { m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; print m, a[1], a[NR] }')
-    b=$(awk -v c="$1" '$1 == "bare" { print $c }' "$work/rss" | sort -n | awk '{ a[NR] = $1 } END { m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; print m, a[1], a[NR] }')
-    echo "$v $b" | awk -v label="$2" '{ printf "%-12s Velmora %8.0f (%.0f-%.0f)   bare %8.0f (%.0f-%.0f)   ratio %.3f%s\n", label, $1, $2, $3, $4, $5, $6, ($4 > 0 ? $1 / $4 : 0), (label == "VmRSS" ? sprintf("  %s the goal of 1.15", ($4 > 0 && $1 / $4 <= 1.15) ? "meets" : "misses") : "") }'
+    echo "$(spread Velmora "$1") $(spread bare "$1") $(spread same "$1")" | awk -v label="$2" '{
+        printf "%-12s Velmora %8.0f (%.0f-%.0f)   bare %8.0f (%.0f-%.0f) ratio %.3f   same controls %8.0f (%.0f-%.0f) ratio %.3f%s\n",
+            label, $1, $2, $3, $4, $5, $6, ($4 > 0 ? $1 / $4 : 0), $7, $8, $9, ($7 > 0 ? $1 / $7 : 0),
+            (label == "VmRSS" ? sprintf("  %s the goal of 1.08", ($7 > 0 && $1 / $7 <= 1.08) ? "meets" : "misses") : "") }'
 }
 summary 2 VmRSS
 summary 3 RssAnon

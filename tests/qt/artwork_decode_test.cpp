@@ -1,6 +1,8 @@
-// The program's own decoding of its artwork, judged by Qt's image plugins.
+// The program's own artwork, judged by Qt's image plugins.
 
 #include "ui/qt/artwork.h"
+
+#include "ui/chart.h"
 
 #include <QFile>
 #include <QImage>
@@ -9,22 +11,28 @@
 
 namespace {
 
-TEST(Artwork, TheChartDecodesToTheSamePixelsAsQtsGifReader)
+TEST(Artwork, TheBuiltInChartHasTheSamePixelsAsQtsGifReaderGives)
 {
-    const QImage chart = velmora::qt::decodeChart();
-    ASSERT_EQ(chart.size(), QSize(675, 555));
-    EXPECT_EQ(chart.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(chart.colorCount(), 8);
-    const QImage judge(QStringLiteral(":/assets/chart.gif"));
+    const velmora::ui::IndexedRuns &runs = velmora::ui::builtInChart();
+    ASSERT_EQ(runs.width, 675);
+    ASSERT_EQ(runs.height, 555);
+    ASSERT_EQ(runs.colours, 8);
+    QImage chart(runs.width, runs.height, QImage::Format_Indexed8);
+    chart.setColorTable(QList<QRgb>(runs.palette, runs.palette + runs.colours));
+    for (int y = 0; y < runs.height; ++y) {
+        velmora::ui::rowIndices(runs, y, chart.scanLine(y));
+    }
+    const QImage judge(QStringLiteral(VELMORA_CHART_GIF));
     ASSERT_FALSE(judge.isNull()) << "Qt's GIF plugin is missing";
     EXPECT_EQ(chart.convertToFormat(QImage::Format_RGB32), judge.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
 {
-    QFile file(QStringLiteral(":/assets/velmora.ico"));
+    QFile file(QStringLiteral(VELMORA_ICON_ICO));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray ico = file.readAll();
+    const QByteArray ico = velmora::qt::builtInIconFile();
+    ASSERT_EQ(ico, file.readAll()) << "the program carries assets/velmora.ico as it is";
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
         const QImage ours = velmora::qt::decodeIconImage(ico, index);

@@ -1,38 +1,14 @@
 #include "artwork.h"
 
-#include <QResource>
-
-#include <gif_lib.h>
-
-#include <cstring>
+#include <cstddef>
 
 namespace velmora::qt {
 
+// assets/velmora.ico, written into the program by the build (icon_data.cpp).
+extern const unsigned char builtInIcon[];
+extern const std::size_t builtInIconSize;
+
 namespace {
-
-const QString chartResource = QStringLiteral(":/assets/chart.gif");
-const QString iconResource = QStringLiteral(":/assets/velmora.ico");
-
-QByteArray resourceBytes(const QString &path)
-{
-    const QResource resource(path);
-    return resource.isValid() ? resource.uncompressedData() : QByteArray();
-}
-
-struct Reader {
-    const QByteArray *bytes;
-    qsizetype offset = 0;
-};
-
-int readGif(GifFileType *gif, GifByteType *into, int wanted)
-{
-    auto *reader = static_cast<Reader *>(gif->UserData);
-    const qsizetype left = reader->bytes->size() - reader->offset;
-    const int count = static_cast<int>(std::min<qsizetype>(left, wanted));
-    std::memcpy(into, reader->bytes->constData() + reader->offset, static_cast<std::size_t>(count));
-    reader->offset += count;
-    return count;
-}
 
 quint32 little(const QByteArray &bytes, qsizetype at, int size)
 {
@@ -44,58 +20,6 @@ quint32 little(const QByteArray &bytes, qsizetype at, int size)
 }
 
 } // namespace
-
-QImage decodeChart()
-{
-    const QByteArray bytes = resourceBytes(chartResource);
-    Reader reader{&bytes};
-    int error = 0;
-    GifFileType *gif = DGifOpen(&reader, readGif, &error);
-    if (gif == nullptr) {
-        return {};
-    }
-    // Record by record, each row straight into the image: the first frame is
-    // the picture, and no second copy of its pixels is made.
-    QImage image;
-    GifRecordType record = UNDEFINED_RECORD_TYPE;
-    while (image.isNull() && DGifGetRecordType(gif, &record) == GIF_OK && record != TERMINATE_RECORD_TYPE) {
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType *block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
-                break;
-            }
-            while (block != nullptr && DGifGetExtensionNext(gif, &block) == GIF_OK) {
-            }
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) {
-            break;
-        }
-        const GifImageDesc &frame = gif->Image;
-        const ColorMapObject *map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-        if (map == nullptr || frame.Left != 0 || frame.Top != 0 || frame.Width != gif->SWidth ||
-            frame.Height != gif->SHeight || frame.Interlace) {
-            break;
-        }
-        QImage rows(frame.Width, frame.Height, QImage::Format_Indexed8);
-        QList<QRgb> colours;
-        for (int i = 0; i < map->ColorCount; ++i) {
-            colours.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-        }
-        rows.setColorTable(colours);
-        bool complete = true;
-        for (int y = 0; y < frame.Height && complete; ++y) {
-            complete = DGifGetLine(gif, rows.scanLine(y), frame.Width) == GIF_OK;
-        }
-        if (!complete) {
-            break;
-        }
-        image = std::move(rows);
-    }
-    DGifCloseFile(gif, &error);
-    return image;
-}
 
 QImage decodeIconImage(const QByteArray &ico, int index)
 {
@@ -150,22 +74,30 @@ QImage decodeIconImage(const QByteArray &ico, int index)
     return image;
 }
 
+QByteArray builtInIconFile()
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(builtInIcon),
+                                   static_cast<qsizetype>(builtInIconSize));
+}
+
 const QIcon &applicationIcon()
 {
     static const QIcon icon = [] {
-        const QByteArray ico = resourceBytes(iconResource);
+        const QByteArray ico = builtInIconFile();
+        const int count = ico.size() >= 6 ? static_cast<int>(little(ico, 4, 2)) : 0;
         QIcon built;
-        for (int index = 0; index < 16; ++index) {
+        for (int index = 0; index < count && ico.size() >= 6 + 16 * (index + 1); ++index) {
+            // The 2-colour image is for monochrome screens: the 16-colour ones
+            // of the same sizes draw it better everywhere else.
+            const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
+            if (bits < 4 && !built.availableSizes().isEmpty()) {
+                continue;
+            }
             QImage image = decodeIconImage(ico, index);
             if (image.isNull()) {
                 break;
             }
-            // The 2-colour image is for monochrome screens: the 16-colour ones
-            // of the same sizes draw it better everywhere else.
-            const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
-            if (bits >= 4 || built.availableSizes().isEmpty()) {
-                built.addPixmap(QPixmap::fromImage(std::move(image)));
-            }
+            built.addPixmap(QPixmap::fromImage(std::move(image)));
         }
         return built;
     }();

@@ -1,21 +1,21 @@
 #pragma once
 
-// The built-in artwork, decoded without Qt's image plugins: loading and
-// scanning those costs more at start-up than decoding both pictures.
+// The built-in icon, read without Qt's image plugins: loading and scanning
+// those costs more at start-up than the pictures themselves. (The chart comes
+// decoded already, from the program's read-only data: ui/chart.h.)
 
 #include <QIcon>
 #include <QImage>
 
 namespace velmora::qt {
 
-// The load-line chart (GIF89a, 675 x 555), decoded by giflib into an 8-bit
-// indexed image with the GIF's own palette; a null image if the resource is
-// missing or damaged.
-QImage decodeChart();
-
 // The application icon, from the .ico's 16-colour images (32 x 32 and
 // 16 x 16), transparent where the icon's mask says so; built once.
 const QIcon &applicationIcon();
+
+// assets/velmora.ico as the program carries it: written into its read-only
+// data by the build, so that no resource system is started to read it.
+QByteArray builtInIconFile();
 
 // One image of an .ico file: the entry at `index`, decoded from its
 // uncompressed bitmap (1, 4 or 8 bits a pixel, with its AND mask). Null for

@@ -1,14 +1,11 @@
 #include "controls.h"
 
-#include "ui/resample.h"
-
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace velmora::qt {
 
@@ -20,15 +17,15 @@ QRect twipsToQRect(const TwipRect &rect, double logicalDpi)
 
 QString captionFamily()
 {
-    // Asking for one face is cheap; listing every face with Cyrillic letters
-    // would make the font system load them all, so that is the last resort.
+    // Asking the font database about one face is cheap: it answers from the
+    // list it made when the font system started, and names no face that is
+    // not installed. Matching a font to a face that is not installed would
+    // load a substitute, and listing every face with Cyrillic letters would
+    // load them all, so that is the last resort.
     static const QString family = [] {
         for (const std::string_view face : ui::captionFaces) {
             const QString candidate = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
-            QFont probe(candidate);
-            probe.setBold(true);
-            if (QFontInfo(probe).family().compare(candidate, Qt::CaseInsensitive) == 0 &&
-                QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
+            if (QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
                 return candidate;
             }
         }
@@ -102,7 +99,7 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void Picture::setPicture(const QImage &picture)
+void Picture::setPicture(const ui::IndexedRuns &picture)
 {
     m_source = picture;
     rescale();
@@ -117,7 +114,7 @@ void Picture::resizeEvent(QResizeEvent *event)
 
 void Picture::rescale()
 {
-    if (m_source.isNull() || width() <= 0 || height() <= 0) {
+    if (m_source.width <= 0 || m_source.height <= 0 || width() <= 0 || height() <= 0) {
         m_scaled = QPixmap();
         return;
     }
@@ -127,20 +124,11 @@ void Picture::rescale()
     if (m_scaled.size() == device && m_scaled.devicePixelRatio() == ratio) {
         return;
     }
-    if (m_source.format() == QImage::Format_Indexed8) {
-        // Read at 8 bits a pixel: no full-colour copy of the source is made.
-        const QList<QRgb> colours = m_source.colorTable();
-        const std::vector<std::uint32_t> palette(colours.begin(), colours.end());
-        QImage drawn(device, QImage::Format_RGB32);
-        ui::resample({m_source.width(), m_source.height(), m_source.constBits(), m_source.bytesPerLine(),
-                      palette.data(), static_cast<int>(palette.size())},
-                     device.width(), device.height(), reinterpret_cast<std::uint32_t *>(drawn.bits()),
-                     drawn.bytesPerLine() / 4);
-        m_scaled = QPixmap::fromImage(std::move(drawn));
-    } else {
-        m_scaled =
-            QPixmap::fromImage(m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    // Read a row of runs at a time: no full-colour copy of the source is made.
+    QImage drawn(device, QImage::Format_RGB32);
+    ui::resample(m_source, device.width(), device.height(), reinterpret_cast<std::uint32_t *>(drawn.bits()),
+                 drawn.bytesPerLine() / 4);
+    m_scaled = QPixmap::fromImage(std::move(drawn));
     m_scaled.setDevicePixelRatio(ratio);
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/form1.h"
+#include "ui/resample.h"
 
 #include <string>
 
@@ -60,9 +61,10 @@ protected:
 class Picture : public QWidget {
 public:
     explicit Picture(QWidget *parent);
-    // The source stays as it comes (the chart: 8 bits a pixel); only the
-    // drawn copy is full colour.
-    void setPicture(const QImage &picture);
+    // The source stays as it comes, borrowed for as long as it is shown (the
+    // chart: built in, in runs of palette indices); only the drawn copy is
+    // full colour.
+    void setPicture(const ui::IndexedRuns &picture);
     // The picture as drawn: the source scaled to the widget's device pixels.
     const QPixmap &drawn() const { return m_scaled; }
 
@@ -73,7 +75,7 @@ protected:
 private:
     void rescale();
 
-    QImage m_source;
+    ui::IndexedRuns m_source; // none while its width is 0
     QPixmap m_scaled;
 };
 

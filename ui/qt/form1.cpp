@@ -2,6 +2,8 @@
 
 #include "artwork.h"
 
+#include "ui/chart.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -133,8 +135,8 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
         widget->setFixedSize(widget->size());
     }
 
-    // Decoded once here, scaled once per size by the picture control.
-    widget<ui::Control::Image1>()->setPicture(decodeChart());
+    // Built in decoded, scaled once per size by the picture control.
+    widget<ui::Control::Image1>()->setPicture(ui::builtInChart());
     setWindowIcon(applicationIcon());
 
     // Tab runs by tab position and round.

@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include "ui/chart.h"
+
 #include <algorithm>
 #include <climits>
 #include <cwchar>
@@ -303,10 +305,9 @@ Form1 *Form1::create(HINSTANCE instance)
     }
     auto *form = new Form1(decimalSeparator());
     form->m_instance = instance;
-    form->m_chart = decodeChart(instance);
 
     const std::wstring title = widen(ui::formTitle);
-    // Where and how large Windows likes; layout() then sets the client area.
+    // Where and how large Windows likes; sized below for the dpi there.
     form->m_window =
         CreateWindowExW(formExStyle, formClass, title.c_str(), formStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, form);
@@ -327,18 +328,29 @@ Form1 *Form1::create(HINSTANCE instance)
         const int tb = ui::controls[b].tabIndex < 0 ? INT_MAX : ui::controls[b].tabIndex;
         return ta < tb;
     });
+    // Each control is made at its place at the window's dpi, in its font, set
+    // without a redraw since nothing is shown yet: nothing is laid out twice.
+    const UINT dpi = dpiOf(form->m_window);
+    form->m_dpi = dpi;
+    form->m_fonts = fontsFor(dpi);
     for (const std::size_t i : order) {
         const ui::ControlDescription &spec = ui::controls[i];
         const Kind kind = kindOf(spec.kind);
+        const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         form->m_controls[i] = CreateWindowExW(
-            kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0,
-            0, 0, 0, form->m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec.id))),
-            instance, nullptr);
+            kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style,
+            r.left, r.top, r.width, r.height, form->m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec.id))), instance, nullptr);
+        if (spec.points > 0) {
+            SendMessageW(form->m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(form->m_fonts, spec.points)),
+                         FALSE);
+        }
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
         }
     }
-    form->layout(dpiOf(form->m_window));
+    form->drawPicture();
+    form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
     form->introduceToScreenReaders();
     return form;
@@ -356,44 +368,64 @@ void Form1::introduceToScreenReaders()
     m_notes.attach(m_window, control(ui::chartPicture), ui::chartName, ui::chartDescription);
 }
 
+std::vector<Form1::Font> Form1::fontsFor(UINT dpi)
+{
+    std::vector<Font> fonts;
+    for (const ui::ControlDescription &spec : ui::controls) {
+        if (spec.points > 0 && fontOf(fonts, spec.points) == nullptr) {
+            fonts.push_back({spec.points, GdiHandle<HFONT>(captionFont(spec.points, dpi))});
+        }
+    }
+    return fonts;
+}
+
+HFONT Form1::fontOf(const std::vector<Font> &fonts, double points)
+{
+    for (const Font &font : fonts) {
+        if (font.points == points) {
+            return font.handle.get();
+        }
+    }
+    return nullptr;
+}
+
+void Form1::drawPicture()
+{
+    HWND picture = control(ui::Control::Image1);
+    const ui::PixelRect r = ui::twipsToPixels(ui::describe(ui::Control::Image1).rect, m_dpi);
+    // Stretched once for this size, drawn as it is on every paint.
+    m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
+    SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
+    InvalidateRect(picture, nullptr, FALSE);
+}
+
+void Form1::sizeFrame(const POINT *at)
+{
+    // The frame the window has now: on a dpi change, Windows has given it
+    // the new dpi's before it tells the window.
+    const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, m_dpi);
+    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpiOf(m_window));
+    SetWindowPos(m_window, nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0,
+                 frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (at != nullptr ? 0 : SWP_NOMOVE));
+}
+
 void Form1::layout(UINT dpi, const POINT *at)
 {
     m_dpi = dpi;
     // The new fonts are in the controls before the old ones are freed.
-    std::vector<Font> fonts;
-    const auto fontOf = [&](double points) {
-        for (const Font &font : fonts) {
-            if (font.points == points) {
-                return font.handle.get();
-            }
-        }
-        fonts.push_back({points, GdiHandle<HFONT>(captionFont(points, dpi))});
-        return fonts.back().handle.get();
-    };
-
+    std::vector<Font> fonts = fontsFor(dpi);
     for (std::size_t i = 0; i < ui::controls.size(); ++i) {
         const ui::ControlDescription &spec = ui::controls[i];
         const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         SetWindowPos(m_controls[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (spec.points > 0) {
-            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(spec.points)), TRUE);
-        }
-        if (spec.kind == ui::ControlKind::picture) {
-            // Scaled once for this size, drawn as it is on every paint.
-            m_drawnChart.reset(m_chart ? drawChart(*m_chart, r.width, r.height) : nullptr);
-            SetWindowLongPtrW(m_controls[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
-            InvalidateRect(m_controls[i], nullptr, FALSE);
+            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(fonts, spec.points)), TRUE);
         }
     }
     m_fonts = std::move(fonts);
-
-    // The frame the window has now: on a dpi change, Windows has given it
-    // the new dpi's before it tells the window.
-    const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, dpi);
-    const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, dpiOf(m_window));
-    SetWindowPos(m_window, nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0,
-                 frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | (at != nullptr ? 0 : SWP_NOMOVE));
+    drawPicture();
+    sizeFrame(at);
 }
 
 void Form1::show()

@@ -62,25 +62,31 @@ private:
     // Sets the captions, has the announcement said, shows the message, ends
     // the program: what a handler of the form asked for.
     void carryOut(const ui::Response &response);
-    // Places every control, remakes the fonts and rescales the chart for dpi,
-    // and gives the window the client area's size there, its top-left corner
-    // at `at` if given.
-    void layout(UINT dpi, const POINT *at = nullptr);
-    // The z-order in reading order, the chart named, the live region made.
-    void introduceToScreenReaders();
-
     // One font for each caption size of the description.
     struct Font {
         double points = 0;
         GdiHandle<HFONT> handle;
     };
+    static std::vector<Font> fontsFor(UINT dpi);
+    // The font of that size among `fonts`, or null.
+    static HFONT fontOf(const std::vector<Font> &fonts, double points);
+    // The chart stretched to Image1 at the window's dpi, and shown there.
+    void drawPicture();
+    // The frame sized for the client area at the window's dpi, its top-left
+    // corner at `at` if given.
+    void sizeFrame(const POINT *at = nullptr);
+    // Lays the window out again when it moves to a screen of another dpi:
+    // places every control, remakes the fonts, rescales the chart and sizes
+    // the frame.
+    void layout(UINT dpi, const POINT *at = nullptr);
+    // The z-order in reading order, the chart named, the live region made.
+    void introduceToScreenReaders();
 
     ui::Form1 m_form;
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
     std::array<HWND, ui::controls.size()> m_controls{};
     std::vector<Font> m_fonts;
-    std::optional<Chart> m_chart;
     GdiHandle<HBITMAP> m_drawnChart;
     ScreenReaderNotes m_notes;
     UINT m_dpi = 0;

@@ -11,7 +11,8 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    // The system's GIF decoder is a COM object; the controls are Common Controls 6.
+    // Screen readers' annotations are COM objects; the controls are Common
+    // Controls 6.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
