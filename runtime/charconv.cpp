@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velmora::runtime {
 
@@ -73,19 +74,20 @@ std::from_chars_result readDouble(const char *first, const char *last, double &v
     }
     // strtod reads the locale's decimal point; the copy has it in place of ".".
     const std::string_view point = decimalPoint();
-    std::string copy;
-    copy.reserve(static_cast<std::size_t>(end - first) + point.size());
+    std::vector<char> copy;
+    copy.reserve(static_cast<std::size_t>(end - first) + point.size() + 1);
     for (const char *p = first; p != end; ++p) {
         if (*p == '.') {
-            copy += point;
+            copy.insert(copy.end(), point.begin(), point.end());
         } else {
-            copy += *p;
+            copy.push_back(*p);
         }
     }
+    copy.push_back('\0');
     char *stop = nullptr;
     errno = 0;
-    const double read = std::strtod(copy.c_str(), &stop);
-    if (stop != copy.c_str() + copy.size()) {
+    const double read = std::strtod(copy.data(), &stop);
+    if (stop != copy.data() + copy.size() - 1) {
         return {first, std::errc::invalid_argument}; // cannot happen for the span scanned
     }
     // strtod also says ERANGE for a subnormal result, which from_chars gives.
@@ -102,18 +104,23 @@ std::to_chars_result writeScientific(char *first, char *last, double value, int 
     if (length < 0) {
         return {last, std::errc::value_too_large};
     }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*e", precision, value);
-    text.pop_back();
-    if (const std::string_view point = decimalPoint(); point != ".") {
-        if (const std::size_t at = text.find(point); at != std::string::npos) {
-            text.replace(at, point.size(), ".");
-        }
-    }
-    if (text.size() > static_cast<std::size_t>(last - first)) {
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(length));
+    // snprintf writes the locale's decimal point; the result has "." there.
+    const std::string_view point = decimalPoint();
+    const std::size_t at = point == "." ? std::string_view::npos : text.find(point);
+    const std::size_t size = at == std::string_view::npos ? text.size() : text.size() - point.size() + 1;
+    if (size > static_cast<std::size_t>(last - first)) {
         return {last, std::errc::value_too_large};
     }
-    return {std::copy(text.begin(), text.end(), first), std::errc()};
+    if (at == std::string_view::npos) {
+        return {std::copy(text.begin(), text.end(), first), std::errc()};
+    }
+    char *out = std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), first);
+    *out++ = '.';
+    out = std::copy(text.begin() + static_cast<std::ptrdiff_t>(at + point.size()), text.end(), out);
+    return {out, std::errc()};
 }
 
 } // namespace fallback
