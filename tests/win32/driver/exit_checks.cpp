@@ -38,6 +38,8 @@ void checkTwoCopies(const Copy &first, const Options &options)
 
 void checkExit(Copy &copy)
 {
+    // A click goes where the pointer is: to the window only if it is in front.
+    copy.toFront();
     clickCentre(copy.control(ui::exitButton));
     const auto status = copy.exitStatus();
     check(status == 0u, "Exit ends the process with status " +

@@ -199,6 +199,7 @@ void checkAnnouncements(const Copy &copy, const Options &options)
     // by the time the box is. Where there is no live region, neither made one.
     const bool typedZero = copy.typeInto(ui::iamBox, L"0");
     if (typedZero) {
+        copy.toFront();
         clickCentre(copy.control(ui::calculateButton));
     }
     HWND box = nullptr;
