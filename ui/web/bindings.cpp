@@ -1,7 +1,6 @@
-// Form1 for the page, through embind: the description of the window as plain
-// objects for the page's script to build the controls from, and the form's
-// handlers, whose answers the script carries out. Nothing of the window is
-// written in the page itself.
+// Form1 for the page, through embind: the form's handlers, whose answers the
+// page's script carries out on the controls of the page's markup, which
+// form_markup.cpp writes from the window's description.
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
@@ -9,7 +8,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,113 +17,10 @@ namespace {
 using emscripten::val;
 namespace ui = velmora::ui;
 
-// The page's CSS pixels are those of a 96 dpi screen: 15 twips a pixel. The
-// browser scales them to the device itself.
-constexpr double cssDpi = 96;
-
-// The chart says what the inputs mean; a screen reader is told so.
-constexpr std::string_view chartText = "Нагрузочная прямая выходного каскада: что означают Iam, Ua0 и Uamin";
-
 // A JavaScript string of UTF-8 text (embind's std::string is UTF-8).
 val text(std::string_view s)
 {
     return val(std::string(s));
-}
-
-const char *kindName(ui::ControlKind kind)
-{
-    switch (kind) {
-    case ui::ControlKind::commandButton:
-        return "button";
-    case ui::ControlKind::textBox:
-        return "box";
-    case ui::ControlKind::label:
-        return "label";
-    case ui::ControlKind::picture:
-        return "picture";
-    }
-    return "";
-}
-
-val pixels(const ui::TwipRect &rect)
-{
-    const ui::PixelRect r = ui::twipsToPixels(rect, cssDpi);
-    val out = val::object();
-    out.set("left", r.left);
-    out.set("top", r.top);
-    out.set("width", r.width);
-    out.set("height", r.height);
-    return out;
-}
-
-val names(auto &&list)
-{
-    val out = val::array();
-    for (const auto &item : list) {
-        out.call<void>("push", text(item));
-    }
-    return out;
-}
-
-// The window: title, client area, faces, and the controls in the order the
-// keyboard visits them, each caption just before the control it names, the
-// rest after, the picture last.
-val describe()
-{
-    val form = val::object();
-    form.set("name", text(ui::formName));
-    form.set("title", text(ui::formTitle));
-    form.set("client", pixels(ui::clientArea));
-    form.set("faces", names(ui::captionFaces));
-    form.set("weight", ui::captionWeight);
-    form.set("chartText", text(chartText));
-
-    val controls = val::array();
-    const auto add = [&controls](const ui::ControlDescription &c) {
-        val control = val::object();
-        control.set("name", text(c.name));
-        control.set("kind", val(kindName(c.kind)));
-        control.set("caption", text(c.caption));
-        control.set("rect", pixels(c.rect));
-        control.set("points", c.points);
-        if (const ui::ControlDescription *caption = ui::captionLabelOf(c.id)) {
-            control.set(c.kind == ui::ControlKind::textBox ? "namedBy" : "describedBy", text(caption->name));
-        }
-        controls.call<void>("push", control);
-    };
-    bool placed[ui::controls.size()] = {};
-    for (const ui::Control c : ui::focusOrder) {
-        for (const ui::CaptionOf &pair : ui::captionsOf) {
-            if (pair.control == c && !placed[ui::indexOf(pair.caption)]) {
-                add(ui::describe(pair.caption));
-                placed[ui::indexOf(pair.caption)] = true;
-            }
-        }
-        add(ui::describe(c));
-        placed[ui::indexOf(c)] = true;
-    }
-    const auto addUnplaced = [&](auto &&wanted) {
-        for (const ui::ControlDescription &c : ui::controls) {
-            if (!placed[ui::indexOf(c.id)] && wanted(c)) {
-                add(c);
-                placed[ui::indexOf(c.id)] = true;
-            }
-        }
-    };
-    for (int tab = 0; tab < static_cast<int>(ui::controls.size()); ++tab) {
-        addUnplaced([tab](const ui::ControlDescription &c) { return c.tabIndex == tab; });
-    }
-    addUnplaced([](const ui::ControlDescription &) { return true; }); // the picture, with no tab position
-    form.set("controls", controls);
-
-    // What Calculate reads and writes, and which button is which.
-    form.set("boxes", names(std::array{ui::describe(ui::iamBox).name, ui::describe(ui::ua0Box).name,
-                                       ui::describe(ui::uaminBox).name}));
-    form.set("results", names(std::array{ui::describe(ui::raaLabel).name, ui::describe(ui::poutLabel).name,
-                                         ui::describe(ui::paLabel).name}));
-    form.set("calculate", text(ui::describe(ui::calculateButton).name));
-    form.set("exit", text(ui::describe(ui::exitButton).name));
-    return form;
 }
 
 val carried(const ui::Response &response)
@@ -167,7 +62,6 @@ private:
 
 EMSCRIPTEN_BINDINGS(velmora)
 {
-    emscripten::function("describe", &describe);
     emscripten::class_<Form>("Form1")
         .constructor<std::string>()
         .function("Command1_Click", &Form::Command1_Click)

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Makes the page: the program's script (its WebAssembly inside) put into the
+"""Makes the page: the form's markup, written by the markup program from the
+window's description, and the program's script and WebAssembly put into the
 HTML, the chart and the icon as data URLs, and beside it the manifest and the
 service worker, which names its cache after what it serves.
 
-    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR
+    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS
+
+PROGRAM_JS has its WebAssembly beside it (the same name, .wasm).
 """
 import base64
 import hashlib
 import pathlib
+import subprocess
 import sys
 
 
@@ -17,13 +21,19 @@ def data_url(path, mime):
 
 def main():
     source, program, assets, out = (pathlib.Path(a) for a in sys.argv[1:5])
+    node, markup_program = sys.argv[5:7]
     script = program.read_text(encoding="utf-8")
     if "</script" in script.lower():
         sys.exit("make_page: the program's script would end its <script> element early")
+    title, form = subprocess.run([node, markup_program], check=True, capture_output=True,
+                                 encoding="utf-8").stdout.split("\n", 1)
+    form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
-    script = script.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     page = (source / "index.html").read_text(encoding="utf-8")
-    page = page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_PROGRAM@", script.strip())
+    page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
+            .replace("@VELMORA_FORM@", form.strip())
+            .replace("@VELMORA_WASM@", data_url(program.with_suffix(".wasm"), "application/wasm"))
+            .replace("@VELMORA_PROGRAM@", script.strip()))
     manifest = (source / "manifest.webmanifest").read_text(encoding="utf-8").replace("@VELMORA_ICON@", icon)
     # The icon at the sizes the browsers install a page by (at least 144 px).
     for size in (48, 256):
