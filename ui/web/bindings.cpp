@@ -1,70 +1,65 @@
-// Form1 for the page, through embind: the form's handlers, whose answers the
-// page's script carries out on the controls of the page's markup, which
-// form_markup.cpp writes from the window's description.
+// Form1 for the page, as three plain functions of C for the page's script:
+// the form's handlers, whose answers the script carries out on the controls
+// of the page's markup, which form_markup.cpp writes from the window's
+// description. An answer is one UTF-8 text of fields parted by U+001F:
+// whether the program ends ("1" or "0"), the message, then each caption's
+// label and text.
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
 
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+#include <emscripten/emscripten.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace {
 
-using emscripten::val;
 namespace ui = velmora::ui;
 
-// A JavaScript string of UTF-8 text (embind's std::string is UTF-8).
-val text(std::string_view s)
-{
-    return val(std::string(s));
-}
+constexpr char fieldEnd = '\x1f';
 
-val carried(const ui::Response &response)
+std::optional<ui::Form1> form;
+std::string answer;
+
+const char *carried(const ui::Response &response)
 {
-    val captions = val::array();
+    answer.assign(response.end ? "1" : "0");
+    answer += fieldEnd;
+    answer += response.message;
     for (const ui::Caption &caption : response.captions) {
-        val c = val::object();
-        c.set("label", text(ui::describe(caption.label).name));
-        c.set("text", text(caption.text));
-        captions.call<void>("push", c);
+        answer += fieldEnd;
+        answer += ui::describe(caption.label).name;
+        answer += fieldEnd;
+        answer += caption.text;
     }
-    val out = val::object();
-    out.set("captions", captions);
-    out.set("message", text(response.message));
-    out.set("end", response.end);
-    return out;
+    return answer.c_str();
 }
-
-// The form's handlers, with the boxes' texts as the page holds them.
-class Form {
-public:
-    explicit Form(std::string separator) : m_form(std::move(separator)) {}
-
-    val Command1_Click(const std::string &text1, const std::string &text2, const std::string &text3) const
-    {
-        const std::string iam = ui::numberRun(std::string_view(text1));
-        const std::string ua0 = ui::numberRun(std::string_view(text2));
-        const std::string uamin = ui::numberRun(std::string_view(text3));
-        return carried(m_form.Command1_Click({iam, ua0, uamin}));
-    }
-    val Command2_Click() const { return carried(m_form.Command2_Click()); }
-    void Form_Load() { m_form.Form_Load(); }
-
-private:
-    ui::Form1 m_form;
-};
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(velmora)
+extern "C" {
+
+// The form made afresh, with the user's decimal separator, and loaded.
+EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 {
-    emscripten::class_<Form>("Form1")
-        .constructor<std::string>()
-        .function("Command1_Click", &Form::Command1_Click)
-        .function("Command2_Click", &Form::Command2_Click)
-        .function("Form_Load", &Form::Form_Load);
+    form.emplace(std::string(separator));
+    form->Form_Load();
 }
+
+// Calculate, with the boxes' texts as the page holds them.
+EMSCRIPTEN_KEEPALIVE const char *velmora_calculate(const char *text1, const char *text2, const char *text3)
+{
+    return carried(form->Command1_Click({ui::numberRun(std::string_view(text1)),
+                                         ui::numberRun(std::string_view(text2)),
+                                         ui::numberRun(std::string_view(text3))}));
+}
+
+// Exit.
+EMSCRIPTEN_KEEPALIVE const char *velmora_exit()
+{
+    return carried(form->Command2_Click());
+}
+
+} // extern "C"

@@ -164,7 +164,9 @@ int main()
         addUnplaced([tab](const ui::ControlDescription &c) { return c.tabIndex == tab; });
     }
     addUnplaced([](const ui::ControlDescription &) { return true; }); // the picture, with no tab position
-    out += "</main>";
+    // Ended by a newline: node is handed the program's output line by line.
+    out += "</main>\n";
     std::fputs(out.c_str(), stdout);
+    std::fflush(stdout);
     return std::ferror(stdout) ? 1 : 0;
 }

@@ -1,39 +1,31 @@
-// The page's side of Form1, run as the program's script is read: finds the
-// controls the page's markup has from the description, binds the form's
-// handlers to their events and carries out what they answer. Nothing of the
-// window is decided here. The program itself is compiled and started while the
-// page is painted; a click that comes before it is answered once it has.
+// The page's side of Form1, run as the page is read: binds the form's handlers
+// to the controls of the page's markup, which is written from the window's
+// description, and carries out what they answer. Nothing of the window is
+// decided here. The program is read, compiled and started once the page has
+// been read, while it is painted; a click that comes before it is answered
+// once it has. Little is done before that paint: the controls are looked up
+// when they are used.
 
+// What the program's script takes up as it starts.
+var Module = {};
 {
     'use strict';
-    const page = document.getElementById('page');
-    const root = page.querySelector('main');
-    const made = {};
-    const initial = {};
-    for (const element of root.children) {
-        made[element.id] = element;
-        initial[element.id] = element.localName === 'input' ? element.value : element.textContent;
-    }
-    const names = key => root.dataset[key].split(' ');
-    const firstStop = root.querySelector('input, button');
+    const made = id => document.getElementById(id);
+    const root = () => document.querySelector('main');
+    const names = key => root().dataset[key].split(' ');
+    const firstStop = () => root().querySelector('input, button');
 
     // On a viewport narrower than the form the whole form is scaled to fit.
     // The form's size is read from its markup, not from its layout, which is
     // left to be done once, for the first paint.
-    const client = {width: parseFloat(root.style.width), height: parseFloat(root.style.height)};
     const fit = () => {
-        const scale = Math.min(1, document.documentElement.clientWidth / client.width);
-        root.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-        page.style.width = client.width * scale + 'px';
-        page.style.height = client.height * scale + 'px';
+        const form = root();
+        const width = parseFloat(form.style.width);
+        const scale = Math.min(1, document.documentElement.clientWidth / width);
+        form.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        made('page').style.width = width * scale + 'px';
+        made('page').style.height = parseFloat(form.style.height) * scale + 'px';
     };
-    addEventListener('resize', fit);
-    // Fitted and focused just before the first paint, where the page is laid
-    // out anyway.
-    requestAnimationFrame(() => {
-        fit();
-        firstStop.focus({preventScroll: true});
-    });
 
     // The form takes the user's decimal separator, from the browser's
     // language. Intl is slow to start, so the form is made once the page has
@@ -45,40 +37,50 @@
     let started = false;
     const waiting = [];
     const whenStarted = task => started ? task() : waiting.push(task);
-    let form = null;
+    let formMade = false;
     const theForm = () => {
-        if (!form) {
-            form = new Module['Form1'](separator());
-            form['Form_Load']();
+        if (!formMade) {
+            Module['ccall']('velmora_start', null, ['string'], [separator()]);
+            formMade = true;
         }
-        return form;
     };
+    // The form's handlers, whose answers come as fields parted by U+001F:
+    // whether the program ends, the message, then each caption's label and text.
+    const handler = name => (...texts) => {
+        theForm();
+        const [end, message, ...captions] =
+            Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
+        const response = {end: end === '1', message, captions: []};
+        for (let i = 0; i + 1 < captions.length; i += 2) {
+            response.captions.push({label: captions[i], text: captions[i + 1]});
+        }
+        return response;
+    };
+    const calculate = handler('velmora_calculate');
+    const exit = handler('velmora_exit');
 
-    const dialog = document.getElementById('message');
-    const announcer = document.getElementById('announce');
+    // The captions as the markup has them, each kept when the form first sets it.
+    const initial = {};
     let returnFocus = null;
     let announcing = 0;
-    dialog.addEventListener('close', () => {
-        if (returnFocus && returnFocus.isConnected) {
-            returnFocus.focus();
-        }
-        returnFocus = null;
-    });
-
     const carryOut = (response, announce) => {
         for (const caption of response.captions) {
-            made[caption.label].textContent = caption.text;
+            if (!(caption.label in initial)) {
+                initial[caption.label] = made(caption.label).textContent;
+            }
+            made(caption.label).textContent = caption.text;
         }
+        const announcer = made('announce');
         if (response.message) {
-            document.getElementById('message-title').textContent = document.title;
-            document.getElementById('message-text').textContent = response.message;
+            made('message-title').textContent = document.title;
+            made('message-text').textContent = response.message;
             returnFocus = document.activeElement;
-            dialog.showModal();
+            made('message').showModal();
         } else if (announce) {
             // Emptied first, so that the same results are announced again.
             const said = names('results').map(name => {
-                const caption = made[made[name].getAttribute('aria-describedby')];
-                return caption.textContent + ' ' + made[name].textContent;
+                const caption = made(made(name).getAttribute('aria-describedby'));
+                return caption.textContent + ' ' + made(name).textContent;
             }).join('; ');
             announcer.textContent = '';
             clearTimeout(announcing);
@@ -86,38 +88,63 @@
         }
         if (response.end) {
             // A page cannot close itself: Exit gives the form as it started.
-            for (const name in made) {
-                if (made[name].localName === 'input') {
-                    made[name].value = initial[name];
-                } else if (made[name].localName !== 'img') {
-                    made[name].textContent = initial[name];
-                }
+            for (const box of root().querySelectorAll('input')) {
+                box.value = box.defaultValue;
+            }
+            for (const name in initial) {
+                made(name).textContent = initial[name];
             }
             clearTimeout(announcing);
             announcer.textContent = '';
-            form.delete();
-            form = null;
+            formMade = false;
             theForm();
-            firstStop.focus();
+            firstStop().focus();
         }
     };
 
-    made[names('calculate')[0]].addEventListener('click', () => {
-        // The boxes as they are at the click.
-        const texts = names('boxes').map(name => made[name].value);
-        whenStarted(() => carryOut(theForm()['Command1_Click'](...texts), true));
+    // Calculate and Exit, by mouse or key, wherever the page is.
+    document.addEventListener('click', event => {
+        const id = event.target.id;
+        if (id && id === root().dataset.calculate) {
+            // The boxes as they are at the click.
+            const texts = names('boxes').map(name => made(name).value);
+            whenStarted(() => carryOut(calculate(...texts), true));
+        } else if (id && id === root().dataset.exit) {
+            whenStarted(() => carryOut(exit(), false));
+        }
     });
-    made[names('exit')[0]].addEventListener('click', () => whenStarted(() => carryOut(theForm()['Command2_Click'](), false)));
 
-    // The program, as a data URL in the page, compiled away from the page's
-    // thread: a fetch of it is decoded and compiled while the page is painted.
+    // Fitted and focused just before the first paint, where the page is laid
+    // out anyway.
+    requestAnimationFrame(() => {
+        fit();
+        addEventListener('resize', fit);
+        firstStop().focus({preventScroll: true});
+        made('message').addEventListener('close', () => {
+            if (returnFocus && returnFocus.isConnected) {
+                returnFocus.focus();
+            }
+            returnFocus = null;
+        });
+    });
+
+    // The program: its script and its WebAssembly (gzipped: the less the page
+    // has to read, the sooner it is whole) stand as data URLs in the page. Its
+    // script is run once the page has been read; the WebAssembly is then
+    // fetched, unpacked and compiled away from the page's thread while the
+    // page is painted.
     Module['instantiateWasm'] = (imports, receive) => {
-        const url = document.getElementById('program').textContent.trim();
-        fetch(url).then(response => response.arrayBuffer())
+        fetch(made('program').dataset.wasm)
+            .then(packed => new Response(packed.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer())
             .then(bytes => WebAssembly.instantiate(bytes, imports))
             .then(result => receive(result.instance));
         return {};
     };
+    document.addEventListener('DOMContentLoaded', () => setTimeout(() => {
+        const program = document.createElement('script');
+        program.src = made('program').dataset.script;
+        document.body.append(program);
+    }));
     Module['onRuntimeInitialized'] = () => {
         started = true;
         waiting.splice(0).forEach(task => task());
@@ -130,12 +157,14 @@
 
     // Installed and offline where served over HTTP; from a file it is the page alone.
     if (location.protocol !== 'file:') {
-        const manifest = document.createElement('link');
-        manifest.rel = 'manifest';
-        manifest.href = 'manifest.webmanifest';
-        document.head.append(manifest);
-        if ('serviceWorker' in navigator) {
-            addEventListener('load', () => navigator.serviceWorker.register('sw.js'));
-        }
+        addEventListener('load', () => {
+            const manifest = document.createElement('link');
+            manifest.rel = 'manifest';
+            manifest.href = 'manifest.webmanifest';
+            document.head.append(manifest);
+            if ('serviceWorker' in navigator) {
+                navigator.serviceWorker.register('sw.js');
+            }
+        });
     }
 }
