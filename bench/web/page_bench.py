@@ -3,8 +3,10 @@ its seventeen controls, chart and styles written out as static HTML and no
 program. Each is loaded from a local server (without the service worker), alternately, and
 timed by the browser: navigation to the first complete paint (the chart's
 largest-contentful-paint, which comes with or after the first paint) and to
-interactive (DOMContentLoaded done: the program's handlers are bound before
-it). Also Calculate, DOM update included, and the sizes. A benchmark, not a
+interactive (DOMContentLoaded done: the form's handlers are bound before
+it), and to the program started (its WebAssembly compiled and run; a click
+before it is answered then; for the floor, DOMContentLoaded). Also Calculate,
+DOM update included, and the sizes. A benchmark, not a
 test: it prints and asserts nothing.
     /usr/bin/python3 bench/web/page_bench.py [BUILD_DIR] [ROUNDS]"""
 
@@ -26,7 +28,13 @@ TIMING = """return new Promise(done => {
         if (!lcp) return;
         const nav = performance.getEntriesByType('navigation')[0];
         const fcp = performance.getEntriesByName('first-contentful-paint')[0];
-        done([Math.max(fcp.startTime, lcp.startTime), nav.domContentLoadedEventEnd]);
+        const started = () => {
+            const mark = performance.getEntriesByName('velmora-started')[0];
+            if (document.querySelector('script') && !mark) return setTimeout(started, 1);
+            done([Math.max(fcp.startTime, lcp.startTime), nav.domContentLoadedEventEnd,
+                  mark ? mark.startTime : nav.domContentLoadedEventEnd]);
+        };
+        started();
     }).observe({type: 'largest-contentful-paint', buffered: true});
 });"""
 
@@ -79,19 +87,19 @@ def main():
 
     print("sizes (bytes):")
     print("  page, one file      %s" % size(page))
-    for f in sorted((build / "ui" / "web").glob("velmora_page_split.*")):
+    for f in sorted((build / "ui" / "web").glob("velmora_page.*")):
         print("  program %-12s%s" % (f.suffix, size(f)))
     # Paint times come in steps of a few milliseconds: means, and medians.
     print("\n%d loads each, ms from navigation start, mean (median):" % rounds)
-    print("  %-12s %16s %16s" % ("", "painted", "interactive"))
+    print("  %-12s %16s %16s %16s" % ("", "painted", "interactive", "program started"))
     means = {}
     for name, runs in times.items():
-        columns = [[r[k] for r in runs] for k in (0, 1)]
+        columns = [[r[k] for r in runs] for k in (0, 1, 2)]
         means[name] = [statistics.mean(c) for c in columns]
-        print("  %-12s %16s %16s" % (name, *("%.1f (%.1f)" % (statistics.mean(c), statistics.median(c))
+        print("  %-12s %16s %16s %16s" % (name, *("%.1f (%.1f)" % (statistics.mean(c), statistics.median(c))
                                              for c in columns)))
-    print("  ratio of means %13.2fx %15.2fx   (goal: at most 1.15x)" % tuple(
-        means["index.html"][k] / means["floor.html"][k] for k in (0, 1)))
+    print("  ratio of means %13.2fx %15.2fx %15.2fx   (goal: at most 1.15x)" % tuple(
+        means["index.html"][k] / means["floor.html"][k] for k in (0, 1, 2)))
     print("\nCalculate, captions set: %.3f ms (mean of 1000)" % calculate)
 
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Makes the page: the program's script (its WebAssembly inside) put into the
-HTML, the chart and the icon as data URLs, and beside it the manifest and the
+"""Makes the page: the form's markup, written by the markup program from the
+window's description, the page's script, and the program's script and
+WebAssembly as data URLs put into the HTML, the chart and the icon as data URLs, and beside it the manifest and the
 service worker, which names its cache after what it serves.
 
-    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR
+    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS
+
+PROGRAM_JS has its WebAssembly beside it (the same name, .wasm).
 """
 import base64
+import gzip
 import hashlib
 import pathlib
+import subprocess
 import sys
 
 
@@ -17,13 +22,24 @@ def data_url(path, mime):
 
 def main():
     source, program, assets, out = (pathlib.Path(a) for a in sys.argv[1:5])
-    script = program.read_text(encoding="utf-8")
+    node, markup_program = sys.argv[5:7]
+    script = (source / "page.js").read_text(encoding="utf-8")
     if "</script" in script.lower():
-        sys.exit("make_page: the program's script would end its <script> element early")
+        sys.exit("make_page: the page's script would end its <script> element early")
+    title, form = subprocess.run([node, markup_program], check=True, capture_output=True,
+                                 encoding="utf-8").stdout.split("\n", 1)
+    if not form.rstrip().endswith("</main>"):
+        sys.exit("make_page: the form's markup is cut short")
+    form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
-    script = script.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     page = (source / "index.html").read_text(encoding="utf-8")
-    page = page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_PROGRAM@", script.strip())
+    page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
+            .replace("@VELMORA_FORM@", form.strip())
+            # gzipped: the page is read the sooner for it, and the browser unpacks it
+            .replace("@VELMORA_WASM@", "data:application/gzip;base64," + base64.b64encode(
+                gzip.compress(program.with_suffix(".wasm").read_bytes(), 9, mtime=0)).decode("ascii"))
+            .replace("@VELMORA_PAGE_SCRIPT@", script.strip())
+            .replace("@VELMORA_PROGRAM@", data_url(program, "text/javascript")))
     manifest = (source / "manifest.webmanifest").read_text(encoding="utf-8").replace("@VELMORA_ICON@", icon)
     # The icon at the sizes the browsers install a page by (at least 144 px).
     for size in (48, 256):

@@ -1,168 +1,170 @@
-// The page's side of Form1, run by the program as it starts: builds the
-// controls from the description the program carries, calls the form's
-// handlers on their events and carries out what they answer. Nothing of the
-// window is decided here.
+// The page's side of Form1, run as the page is read: binds the form's handlers
+// to the controls of the page's markup, which is written from the window's
+// description, and carries out what they answer. Nothing of the window is
+// decided here. The program is read, compiled and started once the page has
+// been read, while it is painted; a click that comes before it is answered
+// once it has. Little is done before that paint: the controls are looked up
+// when they are used.
 
+// What the program's script takes up as it starts.
+var Module = {};
 {
-    // The chart is read and decoded while the program compiles.
-    const chart = new Image();
-    chart.src = '@VELMORA_CHART@';
-    chart.decode().catch(() => {});
+    'use strict';
+    const made = id => document.getElementById(id);
+    const root = () => document.querySelector('main');
+    const names = key => root().dataset[key].split(' ');
+    const firstStop = () => root().querySelector('input, button');
 
-    Module['onRuntimeInitialized'] = function () {
-        'use strict';
-        const description = Module['describe']();
-        const page = document.getElementById('page');
-        const root = document.createElement('main');
-        const made = {};
-        const initial = {};
+    // On a viewport narrower than the form the whole form is scaled to fit.
+    // The form's size is read from its markup, not from its layout, which is
+    // left to be done once, for the first paint.
+    const fit = () => {
+        const form = root();
+        const width = parseFloat(form.style.width);
+        const scale = Math.min(1, document.documentElement.clientWidth / width);
+        form.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        made('page').style.width = width * scale + 'px';
+        made('page').style.height = parseFloat(form.style.height) * scale + 'px';
+    };
 
-        // The form takes the user's decimal separator, from the browser's
-        // language. Intl is slow to start, so the form is made once the page has
-        // been painted, or at the first click if that comes sooner.
-        const separator = () => {
-            const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === 'decimal');
-            return part ? part.value : '.';
-        };
-        let form = null;
-        const theForm = () => {
-            if (!form) {
-                form = new Module['Form1'](separator());
-                form['Form_Load']();
-            }
-            return form;
-        };
-
-        document.title = description.title;
-        root.id = description.name;
-        root.setAttribute('aria-label', description.title);
-        const client = description.client;
-        root.style.width = client.width + 'px';
-        root.style.height = client.height + 'px';
-        root.style.fontFamily = description.faces.map(face => '"' + face + '"').join(', ') + ', sans-serif';
-        root.style.fontWeight = description.weight;
-
-        const boxCaptions = new Set(description.controls.filter(c => c.namedBy).map(c => c.namedBy));
-        let firstStop = null;
-        const tagOf = c => ({button: 'button', box: 'input', picture: 'img'})[c.kind] ||
-            (boxCaptions.has(c.name) ? 'label' : (c.describedBy ? 'output' : 'span'));
-        for (const c of description.controls) {
-            const element = c.kind === 'picture' ? chart : document.createElement(tagOf(c));
-            element.id = c.name;
-            const r = c.rect;
-            element.style.cssText = 'left:' + r.left + 'px;top:' + r.top + 'px;width:' + r.width + 'px;height:' +
-                r.height + 'px' + (c.points ? ';font-size:' + c.points + 'pt' : '');
-            if (c.kind === 'button') {
-                element.type = 'button';
-                element.textContent = c.caption;
-            } else if (c.kind === 'box') {
-                element.type = 'text';
-                element.value = c.caption;
-                element.autocomplete = 'off';
-                element.spellcheck = false;
-            } else if (c.kind === 'picture') {
-                element.draggable = false;
-                element.alt = description.chartText;
-            } else {
-                element.textContent = c.caption;
-            }
-            if (c.namedBy) {
-                made[c.namedBy].htmlFor = c.name;
-            }
-            if (c.describedBy) {
-                element.setAttribute('aria-describedby', c.describedBy);
-                element.setAttribute('aria-live', 'off');
-            }
-            if (!firstStop && (c.kind === 'box' || c.kind === 'button')) {
-                firstStop = element;
-            }
-            made[c.name] = element;
-            initial[c.name] = c.caption;
-            root.append(element);
+    // The form takes the user's decimal separator, from the browser's
+    // language. Intl is slow to start, so the form is made once the page has
+    // been painted, or at the first click if that comes sooner.
+    const separator = () => {
+        const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === 'decimal');
+        return part ? part.value : '.';
+    };
+    let started = false;
+    const waiting = [];
+    const whenStarted = task => started ? task() : waiting.push(task);
+    let formMade = false;
+    const theForm = () => {
+        if (!formMade) {
+            Module['ccall']('velmora_start', null, ['string'], [separator()]);
+            formMade = true;
         }
-        page.append(root);
+    };
+    // The form's handlers, whose answers come as fields parted by U+001F:
+    // whether the program ends, the message, then each caption's label and text.
+    const handler = name => (...texts) => {
+        theForm();
+        const [end, message, ...captions] =
+            Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
+        const response = {end: end === '1', message, captions: []};
+        for (let i = 0; i + 1 < captions.length; i += 2) {
+            response.captions.push({label: captions[i], text: captions[i + 1]});
+        }
+        return response;
+    };
+    const calculate = handler('velmora_calculate');
+    const exit = handler('velmora_exit');
 
-        // On a viewport narrower than the form the whole form is scaled to fit.
-        const fit = () => {
-            const scale = Math.min(1, document.documentElement.clientWidth / client.width);
-            root.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-            page.style.width = client.width * scale + 'px';
-            page.style.height = client.height * scale + 'px';
-        };
+    // The captions as the markup has them, each kept when the form first sets it.
+    const initial = {};
+    let returnFocus = null;
+    let announcing = 0;
+    const carryOut = (response, announce) => {
+        for (const caption of response.captions) {
+            if (!(caption.label in initial)) {
+                initial[caption.label] = made(caption.label).textContent;
+            }
+            made(caption.label).textContent = caption.text;
+        }
+        const announcer = made('announce');
+        if (response.message) {
+            made('message-title').textContent = document.title;
+            made('message-text').textContent = response.message;
+            returnFocus = document.activeElement;
+            made('message').showModal();
+        } else if (announce) {
+            // Emptied first, so that the same results are announced again.
+            const said = names('results').map(name => {
+                const caption = made(made(name).getAttribute('aria-describedby'));
+                return caption.textContent + ' ' + made(name).textContent;
+            }).join('; ');
+            announcer.textContent = '';
+            clearTimeout(announcing);
+            announcing = setTimeout(() => { announcer.textContent = said; }, 50);
+        }
+        if (response.end) {
+            // A page cannot close itself: Exit gives the form as it started.
+            for (const box of root().querySelectorAll('input')) {
+                box.value = box.defaultValue;
+            }
+            for (const name in initial) {
+                made(name).textContent = initial[name];
+            }
+            clearTimeout(announcing);
+            announcer.textContent = '';
+            formMade = false;
+            theForm();
+            firstStop().focus();
+        }
+    };
+
+    // Calculate and Exit, by mouse or key, wherever the page is.
+    document.addEventListener('click', event => {
+        const id = event.target.id;
+        if (id && id === root().dataset.calculate) {
+            // The boxes as they are at the click.
+            const texts = names('boxes').map(name => made(name).value);
+            whenStarted(() => carryOut(calculate(...texts), true));
+        } else if (id && id === root().dataset.exit) {
+            whenStarted(() => carryOut(exit(), false));
+        }
+    });
+
+    // Fitted and focused just before the first paint, where the page is laid
+    // out anyway.
+    requestAnimationFrame(() => {
+        fit();
         addEventListener('resize', fit);
-
-        const dialog = document.getElementById('message');
-        const announcer = document.getElementById('announce');
-        let returnFocus = null;
-        let announcing = 0;
-        dialog.addEventListener('close', () => {
+        firstStop().focus({preventScroll: true});
+        made('message').addEventListener('close', () => {
             if (returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
             }
             returnFocus = null;
         });
+    });
 
-        const carryOut = (response, announce) => {
-            for (const caption of response.captions) {
-                made[caption.label].textContent = caption.text;
-            }
-            if (response.message) {
-                document.getElementById('message-title').textContent = description.title;
-                document.getElementById('message-text').textContent = response.message;
-                returnFocus = document.activeElement;
-                dialog.showModal();
-            } else if (announce) {
-                // Emptied first, so that the same results are announced again.
-                const said = description.results.map(name => {
-                    const caption = made[description.controls.find(c => c.name === name).describedBy];
-                    return caption.textContent + ' ' + made[name].textContent;
-                }).join('; ');
-                announcer.textContent = '';
-                clearTimeout(announcing);
-                announcing = setTimeout(() => { announcer.textContent = said; }, 50);
-            }
-            if (response.end) {
-                // A page cannot close itself: Exit gives the form as it started.
-                for (const name in made) {
-                    if (made[name].localName === 'input') {
-                        made[name].value = initial[name];
-                    } else if (made[name].localName !== 'img') {
-                        made[name].textContent = initial[name];
-                    }
-                }
-                clearTimeout(announcing);
-                announcer.textContent = '';
-                form.delete();
-                form = null;
-                theForm();
-                firstStop.focus();
-            }
-        };
-
-        made[description.calculate].addEventListener('click', () => {
-            carryOut(theForm()['Command1_Click'](...description.boxes.map(name => made[name].value)), true);
-        });
-        made[description.exit].addEventListener('click', () => carryOut(theForm()['Command2_Click'](), false));
-
-        // Fitted and focused just before the first paint, where the page is laid
-        // out anyway; the form is made after it.
-        requestAnimationFrame(() => {
-            fit();
-            firstStop.focus({preventScroll: true});
-            setTimeout(theForm);
-        });
+    // The program: its script and its WebAssembly (gzipped: the less the page
+    // has to read, the sooner it is whole) stand as data URLs in the page. Its
+    // script is run once the page has been read; the WebAssembly is then
+    // fetched, unpacked and compiled away from the page's thread while the
+    // page is painted.
+    Module['instantiateWasm'] = (imports, receive) => {
+        fetch(made('program').dataset.wasm)
+            .then(packed => new Response(packed.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer())
+            .then(bytes => WebAssembly.instantiate(bytes, imports))
+            .then(result => receive(result.instance));
+        return {};
+    };
+    document.addEventListener('DOMContentLoaded', () => setTimeout(() => {
+        const program = document.createElement('script');
+        program.src = made('program').dataset.script;
+        document.body.append(program);
+    }));
+    Module['onRuntimeInitialized'] = () => {
+        started = true;
+        waiting.splice(0).forEach(task => task());
+        // The form is made after the next paint, unless a click made it.
+        requestAnimationFrame(() => setTimeout(theForm));
+        performance.mark('velmora-started');
         // What the page's tests wait for.
         document.documentElement.dataset.ready = '';
+    };
 
-        // Installed and offline where served over HTTP; from a file it is the page alone.
-        if (location.protocol !== 'file:') {
+    // Installed and offline where served over HTTP; from a file it is the page alone.
+    if (location.protocol !== 'file:') {
+        addEventListener('load', () => {
             const manifest = document.createElement('link');
             manifest.rel = 'manifest';
             manifest.href = 'manifest.webmanifest';
             document.head.append(manifest);
             if ('serviceWorker' in navigator) {
-                addEventListener('load', () => navigator.serviceWorker.register('sw.js'));
+                navigator.serviceWorker.register('sw.js');
             }
-        }
-    };
+        });
+    }
 }
