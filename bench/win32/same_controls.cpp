@@ -7,6 +7,7 @@
 // Velmora itself adds.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/text.h"
 
 #include <windows.h>
 
@@ -22,19 +23,11 @@
 namespace {
 
 using velmora::ui::ControlKind;
+using velmora::win32::widen;
 
 constexpr const wchar_t *formClass = L"VelmoraSameControls";
 constexpr const wchar_t *emptyClass = L"VelmoraEmptyPicture";
 constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW;
-
-std::wstring widen(std::string_view utf8)
-{
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
 
 int CALLBACK noteFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
 {
