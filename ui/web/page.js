@@ -120,8 +120,12 @@ var Module = {};
         fit();
         addEventListener('resize', fit);
         firstStop().focus({preventScroll: true});
+        // The close event comes a moment after the dialog has gone: the focus
+        // goes back only where nobody has put it elsewhere in the meantime.
         made('message').addEventListener('close', () => {
-            if (returnFocus && returnFocus.isConnected) {
+            const now = document.activeElement;
+            const unplaced = now === null || now === document.body || made('message').contains(now);
+            if (unplaced && returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
             }
             returnFocus = null;
