@@ -36,20 +36,10 @@ void ScreenReaderNotes::attach(HWND form, HWND picture, std::string_view name, s
 {
     detach();
     m_picture = picture;
+    m_name = widen(name);
+    m_description = widen(description);
     // Its window text names it wherever the annotation is not read.
-    SetWindowTextW(picture, widen(name).c_str());
-    if (FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void **>(&m_services)))) {
-        m_services = nullptr;
-    }
-    if (m_services != nullptr) {
-        m_services->SetHwndPropStr(picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                   widen(name).c_str());
-        m_services->SetHwndPropStr(picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                   PROPID_ACC_DESCRIPTION, widen(description).c_str());
-        m_services->SetHwndProp(picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,
-                                integer(ROLE_SYSTEM_GRAPHIC));
-    }
+    SetWindowTextW(picture, m_name.c_str());
     if (!IsWindows8OrGreater()) {
         return;
     }
@@ -57,7 +47,28 @@ void ScreenReaderNotes::attach(HWND form, HWND picture, std::string_view name, s
         CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, form,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(liveRegionId)),
                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE)), nullptr);
-    if (m_liveRegion != nullptr && m_services != nullptr) {
+}
+
+void ScreenReaderNotes::annotate()
+{
+    if (m_annotated || m_picture == nullptr) {
+        return;
+    }
+    m_annotated = true;
+    // S_FALSE too: COM was already started here, and each start has its end.
+    m_startedCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void **>(&m_services)))) {
+        m_services = nullptr;
+        return;
+    }
+    m_services->SetHwndPropStr(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                               m_name.c_str());
+    m_services->SetHwndPropStr(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                               PROPID_ACC_DESCRIPTION, m_description.c_str());
+    m_services->SetHwndProp(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,
+                            integer(ROLE_SYSTEM_GRAPHIC));
+    if (m_liveRegion != nullptr) {
         m_services->SetHwndProp(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                 liveSettingProperty, integer(politeLiveSetting));
     }
@@ -77,6 +88,11 @@ void ScreenReaderNotes::detach()
         m_services->Release();
         m_services = nullptr;
     }
+    if (m_startedCom) {
+        CoUninitialize();
+        m_startedCom = false;
+    }
+    m_annotated = false;
     m_picture = nullptr;
     m_liveRegion = nullptr;
 }
@@ -86,6 +102,8 @@ void ScreenReaderNotes::announce(std::string_view text)
     if (m_liveRegion == nullptr) {
         return;
     }
+    // Whoever hears the event asks the region how politely to say it.
+    annotate();
     SetWindowTextW(m_liveRegion, widen(text).c_str());
     NotifyWinEvent(liveRegionChangedEvent, m_liveRegion, OBJID_CLIENT, CHILDID_SELF);
 }

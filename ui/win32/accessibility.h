@@ -6,6 +6,10 @@
 // (IAccPropServices of oleacc, reached through COM, so the program imports no
 // DLL for it). Where a call fails, the window goes on without it: Wine has the
 // object but none of its annotations, and Windows 7 has no live regions.
+//
+// COM and the annotations are started only when a screen reader first asks
+// the window for an object (WM_GETOBJECT), or when there is first something
+// to announce: a program nobody listens to pays nothing for them at start.
 
 #include <windows.h>
 
@@ -26,20 +30,30 @@ public:
     ScreenReaderNotes &operator=(const ScreenReaderNotes &) = delete;
     ~ScreenReaderNotes() { detach(); }
 
-    // Names and describes the picture, and on Windows 8 and later makes the
-    // live region: an empty, polite, zero-sized static child of `form`, last
-    // in its z-order. Needs COM on this thread.
+    // Names the picture by its window text, keeps its name and description
+    // for the annotations, and on Windows 8 and later makes the live region:
+    // an empty, zero-sized static child of `form`, last in its z-order.
     void attach(HWND form, HWND picture, std::string_view name, std::string_view description);
-    // Takes the annotations off, while the windows and COM are still there.
+    // A screen reader asks for one of the window's objects: the first time,
+    // COM is started on this thread and the picture's name, description and
+    // role and the live region's politeness are set, before it is answered.
+    void asked() { annotate(); }
+    // Takes the annotations off and ends COM, while the windows are still there.
     void detach();
     // Has screen readers say `text` (UTF-8) when they are next idle: the live
     // region's name becomes the text, and the system is told it changed.
     void announce(std::string_view text);
 
 private:
+    void annotate();
+
     IAccPropServices *m_services = nullptr;
     HWND m_picture = nullptr;
     HWND m_liveRegion = nullptr;
+    std::wstring m_name;
+    std::wstring m_description;
+    bool m_annotated = false;  // tried, whether or not it worked
+    bool m_startedCom = false; // this thread's COM is ours to end
 };
 
 } // namespace velmora::win32

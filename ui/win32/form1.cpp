@@ -5,7 +5,6 @@
 #include "ui/chart.h"
 
 #include <algorithm>
-#include <climits>
 #include <cwchar>
 #include <vector>
 
@@ -19,6 +18,8 @@ constexpr const wchar_t *pictureClass = L"VelmoraPicture";
 // erases under the chart before the chart is drawn.
 constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD formExStyle = 0;
+// Sent by Image1 to the form when a screen reader asks it for an object.
+constexpr UINT pictureAsked = WM_APP + 1;
 
 // Functions that only newer Windows has, looked up once; older Windows gets
 // the system dpi, which is all it knows.
@@ -187,6 +188,9 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case WM_GETOBJECT:
+        SendMessageW(GetParent(window), pictureAsked, 0, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -316,24 +320,16 @@ Form1 *Form1::create(HINSTANCE instance)
         return nullptr;
     }
 
-    // Created by tab position: the dialog manager tabs in this order, and each
-    // caption comes just before the control it names, which is how screen
-    // readers find a box's name.
-    std::array<std::size_t, ui::controls.size()> order{};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
-        const int ta = ui::controls[a].tabIndex < 0 ? INT_MAX : ui::controls[a].tabIndex;
-        const int tb = ui::controls[b].tabIndex < 0 ? INT_MAX : ui::controls[b].tabIndex;
-        return ta < tb;
-    });
+    // Created in reading order, which puts the z-order, which screen readers
+    // walk, in reading order; the dialog manager tabs in it, and it keeps the
+    // tab order.
     // Each control is made at its place at the window's dpi, in its font, set
     // without a redraw since nothing is shown yet: nothing is laid out twice.
     const UINT dpi = dpiOf(form->m_window);
     form->m_dpi = dpi;
     form->m_fonts = fontsFor(dpi);
-    for (const std::size_t i : order) {
+    for (const ui::Control c : readingOrder) {
+        const std::size_t i = ui::indexOf(c);
         const ui::ControlDescription &spec = ui::controls[i];
         const Kind kind = kindOf(spec.kind);
         const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
@@ -352,20 +348,8 @@ Form1 *Form1::create(HINSTANCE instance)
     form->drawPicture();
     form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
-    form->introduceToScreenReaders();
+    form->m_notes.attach(form->m_window, form->control(ui::chartPicture), ui::chartName, ui::chartDescription);
     return form;
-}
-
-void Form1::introduceToScreenReaders()
-{
-    // The z-order, which screen readers walk, in reading order; Tab follows
-    // it through the controls that take the focus, in the same order as before.
-    HWND after = HWND_TOP;
-    for (const ui::Control c : readingOrder) {
-        SetWindowPos(control(c), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = control(c);
-    }
-    m_notes.attach(m_window, control(ui::chartPicture), ui::chartName, ui::chartDescription);
 }
 
 std::vector<Form1::Font> Form1::fontsFor(UINT dpi)
@@ -543,6 +527,12 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         layout(HIWORD(wParam), &at);
         return 0;
     }
+    case WM_GETOBJECT:
+        m_notes.asked();
+        return DefWindowProcW(m_window, message, wParam, lParam);
+    case pictureAsked:
+        m_notes.asked();
+        return 0;
     case WM_DESTROY:
         m_notes.detach();
         m_drawnChart.reset();

@@ -79,8 +79,6 @@ private:
     // places every control, remakes the fonts, rescales the chart and sizes
     // the frame.
     void layout(UINT dpi, const POINT *at = nullptr);
-    // The z-order in reading order, the chart named, the live region made.
-    void introduceToScreenReaders();
 
     ui::Form1 m_form;
     HINSTANCE m_instance = nullptr;

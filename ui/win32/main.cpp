@@ -4,16 +4,13 @@
 #include "form1.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <windows.h>
 
 #include <memory>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    // Screen readers' annotations are COM objects; the controls are Common
-    // Controls 6.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The controls are Common Controls 6.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -33,6 +30,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
             DispatchMessageW(&message);
         }
     }
-    CoUninitialize();
     return static_cast<int>(message.wParam);
 }
