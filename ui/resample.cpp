@@ -1,6 +1,7 @@
 #include "resample.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -258,13 +259,20 @@ void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, in
     }
 }
 
+// A palette of all 256 indices: the given colours, then opaque black.
+std::array<std::uint32_t, 256> fullPalette(const std::uint32_t *colours, int count)
+{
+    std::array<std::uint32_t, 256> palette;
+    palette.fill(0xFF000000u);
+    std::copy(colours, colours + std::clamp(count, 0, 256), palette.begin());
+    return palette;
+}
+
 } // namespace
 
 void resample(const IndexedView &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride)
 {
-    std::uint32_t palette[256];
-    std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
-    std::copy(source.palette, source.palette + std::min(source.colours, 256), palette);
+    const std::array<std::uint32_t, 256> palette = fullPalette(source.palette, source.colours);
     stretch(
         source.width, source.height,
         [&](int y, std::uint32_t *row) {
@@ -304,9 +312,7 @@ void rowIndices(const IndexedRuns &picture, int y, std::uint8_t *into)
 
 void resample(const IndexedRuns &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride)
 {
-    std::uint32_t palette[256];
-    std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
-    std::copy(source.palette, source.palette + std::min(source.colours, 256), palette);
+    const std::array<std::uint32_t, 256> palette = fullPalette(source.palette, source.colours);
     stretch(
         source.width, source.height,
         [&](int y, std::uint32_t *row) {

@@ -7,6 +7,7 @@
 // Velmora itself adds.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/text.h"
 
 #include <windows.h>
@@ -23,6 +24,7 @@
 namespace {
 
 using velmora::ui::ControlKind;
+using velmora::win32::dpiOf;
 using velmora::win32::widen;
 
 constexpr const wchar_t *formClass = L"VelmoraSameControls";
@@ -70,21 +72,6 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
-}
-
-UINT dpiOf(HWND window)
-{
-    const auto getDpiForWindow = reinterpret_cast<UINT(WINAPI *)(HWND)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpiForWindow != nullptr) {
-        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
-            return dpi;
-        }
-    }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
 } // namespace

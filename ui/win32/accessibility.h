@@ -34,10 +34,10 @@ public:
     // for the annotations, and on Windows 8 and later makes the live region:
     // an empty, zero-sized static child of `form`, last in its z-order.
     void attach(HWND form, HWND picture, std::string_view name, std::string_view description);
-    // A screen reader asks for one of the window's objects: the first time,
-    // COM is started on this thread and the picture's name, description and
-    // role and the live region's politeness are set, before it is answered.
-    void asked() { annotate(); }
+    // For a screen reader asking for one of the window's objects, before it
+    // is answered: the first time, starts COM on this thread and sets the
+    // picture's name, description and role and the live region's politeness.
+    void annotate();
     // Takes the annotations off and ends COM, while the windows are still there.
     void detach();
     // Has screen readers say `text` (UTF-8) when they are next idle: the live
@@ -45,8 +45,6 @@ public:
     void announce(std::string_view text);
 
 private:
-    void annotate();
-
     IAccPropServices *m_services = nullptr;
     HWND m_picture = nullptr;
     HWND m_liveRegion = nullptr;

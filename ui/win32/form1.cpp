@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "dpi.h"
 #include "text.h"
 
 #include "ui/chart.h"
@@ -21,32 +22,10 @@ constexpr DWORD formExStyle = 0;
 // Sent by Image1 to the form when a screen reader asks it for an object.
 constexpr UINT pictureAsked = WM_APP + 1;
 
-// Functions that only newer Windows has, looked up once; older Windows gets
-// the system dpi, which is all it knows.
-template <class Function> Function user32(const char *name)
-{
-    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
-}
-
-UINT dpiOf(HWND window)
-{
-    static const auto getDpiForWindow = user32<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
-    if (getDpiForWindow != nullptr) {
-        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
-            return dpi;
-        }
-    }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
 RECT frameFor(const RECT &client, UINT dpi)
 {
     static const auto adjustForDpi =
-        user32<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+        user32Function<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
     RECT frame = client;
     if (adjustForDpi == nullptr || !adjustForDpi(&frame, formStyle, FALSE, formExStyle, dpi)) {
         AdjustWindowRectEx(&frame, formStyle, FALSE, formExStyle);
@@ -528,10 +507,10 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_GETOBJECT:
-        m_notes.asked();
+        m_notes.annotate();
         return DefWindowProcW(m_window, message, wParam, lParam);
     case pictureAsked:
-        m_notes.asked();
+        m_notes.annotate();
         return 0;
     case WM_DESTROY:
         m_notes.detach();

@@ -1,0 +1,31 @@
+#pragma once
+
+// A window's dpi, on every Windows the program runs on: per monitor where the
+// system knows it (Windows 10 1607 on), else the system dpi.
+
+#include <windows.h>
+
+namespace velmora::win32 {
+
+// A function of user32 that only newer Windows has, or null.
+template <class Function> Function user32Function(const char *name)
+{
+    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
+inline UINT dpiOf(HWND window)
+{
+    static const auto getDpiForWindow = user32Function<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
+            return dpi;
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+} // namespace velmora::win32
