@@ -63,12 +63,19 @@ for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
 
+# The locales are enabled in /etc/locale.gen as well as generated: an upgrade
+# of the locales package (which installing wine32 can bring, with libc6)
+# rebuilds the locale archive from that file, and would drop any other.
 locales_wanted=(en_US ru_RU)
-locales_present=$(locale -a 2>/dev/null)
-locales_missing=()
-for l in "${locales_wanted[@]}"; do
-  grep -qix "$l\.utf-\?8" <<<"$locales_present" || locales_missing+=("$l")
-done
+find_missing_locales() {
+  local present l
+  present=$(locale -a 2>/dev/null)
+  locales_missing=()
+  for l in "${locales_wanted[@]}"; do
+    grep -qix "$l\.utf-\?8" <<<"$present" || locales_missing+=("$l")
+  done
+}
+find_missing_locales
 
 if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then
   exit 0
@@ -97,10 +104,14 @@ if [ $need_i386 -eq 1 ] || ! compgen -G "$lists/*_Packages*" >/dev/null ||
   need_update=1
 fi
 
-locale_commands=()
-for l in "${locales_missing[@]}"; do
-  locale_commands+=("localedef -i $l -f UTF-8 $l.UTF-8")
-done
+# The commands that enable and generate the missing locales.
+locale_commands() {
+  local l
+  for l in "${locales_missing[@]}"; do
+    echo "{ grep -qx '$l.UTF-8 UTF-8' /etc/locale.gen || echo '$l.UTF-8 UTF-8' >>/etc/locale.gen; }"
+  done
+  [ ${#locales_missing[@]} -eq 0 ] || echo "locale-gen"
+}
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -109,7 +120,7 @@ if [ "$(id -u)" -ne 0 ]; then
     [ $need_i386 -eq 1 ] && line+=("dpkg --add-architecture i386")
     [ $need_update -eq 1 ] && line+=("apt-get update")
     [ ${#missing[@]} -gt 0 ] && line+=("apt-get install -y --no-install-recommends ${missing[*]}")
-    line+=("${locale_commands[@]}")
+    mapfile -t -O ${#line[@]} line < <(locale_commands)
     joined=$(printf ' && %s' "${line[@]}")
     echo "setup: packages or locales are missing, and this user is not root and has no sudo." >&2
     echo "setup: run this as root, then run this command again:" >&2
@@ -145,8 +156,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
   fi
 fi
-for command in "${locale_commands[@]}"; do
+# Checked again after installing: an upgrade of the locales package may have
+# rebuilt the archive.
+find_missing_locales
+mapfile -t commands < <(locale_commands)
+for command in "${commands[@]}"; do
   echo "setup: $command"
-  # shellcheck disable=SC2086 # the command is words without quoting
-  "${sudo[@]}" $command
+  "${sudo[@]}" sh -c "$command"
 done
