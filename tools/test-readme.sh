@@ -142,12 +142,18 @@ on_xvfb() {
     (cd "$clone" && exec "${clean_env[@]}" DISPLAY="$display" dbus-run-session -- bash tools/run.sh) \
         >"$log" 2>&1 &
     pid=$!
-    window=$(DISPLAY=$display timeout 120 xdotool search --sync --onlyvisible --name '^Velmora V1\.1$' \
-        2>/dev/null | head -n 1)
+    # The window, for up to 120 s (the build is done: run.sh configures,
+    # finds nothing to build and installs), or until run.sh ends.
+    window=
+    for _ in $(seq 1200); do
+        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Velmora V1\.1$' 2>/dev/null | head -n 1)
+        [ -z "$window" ] && kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     if [ -z "$window" ]; then
         kill "$pid" 2>/dev/null
         wait "$pid"
-        echo "FAIL: no window \"Velmora V1.1\" on $display within 120 s; the output's end:"
+        echo "FAIL: no window \"Velmora V1.1\" on $display; the output's end:"
         tail -n 30 "$log"
         return 1
     fi
