@@ -20,8 +20,10 @@ steps_name="readme: "
 source tools/lib/steps.sh
 
 # The checkout may belong to another user than the one testing it (CI's
-# root): git is told this one is safe, for this run only.
-git_here() { git -c safe.directory="$top" -C "$top" "$@"; }
+# root): git is told to trust it, in these commands only. The fetch's
+# upload-pack, which git starts without the fetch's -c settings, is told
+# on its own command line.
+git_here() { git -c safe.directory='*' -C "$top" "$@"; }
 if ! command -v git >/dev/null 2>&1 || [ "$(git_here rev-parse --show-toplevel 2>/dev/null)" != "$top" ] ||
     ! git_here rev-parse -q --verify HEAD >/dev/null; then
     echo "readme: SKIPPED: $top is not a git checkout with a commit (or git is missing): nothing to clone"
@@ -58,7 +60,7 @@ no_session="Velmora needs a graphical session: neither DISPLAY nor WAYLAND_DISPL
 clone_head() {
     rm -rf "$clone"
     git -c init.defaultBranch=main init -q "$clone" &&
-        git -c safe.directory="$top" -C "$clone" fetch -q --depth 1 "$top" HEAD &&
+        git -C "$clone" fetch -q --depth 1 --upload-pack="git -c safe.directory='*' upload-pack" "$top" HEAD &&
         git -C "$clone" checkout -q --detach FETCH_HEAD || return 1
     echo "readme: $(git -C "$clone" log -1 --format='%h %s')"
 }
