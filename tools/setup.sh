@@ -24,6 +24,9 @@ test_packages=(
   clang libclang-rt-dev
   # end-to-end and screenshots
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
+  # Qt's Wayland plugin, which a Wayland display that does not answer is
+  # tried with; git and make, for the README's commands run in a clone
+  qt6-wayland git make
   python3-pyatspi python3-gi python3-xlib
   # the screen reader test: Orca, speaking through espeak-ng to libao's null output
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4

@@ -3,7 +3,9 @@
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
 # and the fuzz targets with clang, a build of the benchmarks, and the Windows
 # program under Wine, and the page in the browsers, each built from its ci-*
-# preset of CMakePresets.json, where warnings are errors. Installs what is missing first. Ends with one
+# preset of CMakePresets.json, where warnings are errors; and, before the
+# Windows program, the README's commands as a new user runs them, in a clean
+# clone of HEAD. Installs what is missing first. Ends with one
 # line: "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
@@ -70,6 +72,8 @@ else
 fi
 step "release: build (the benchmarks included; a benchmark is not a test)" \
     configure_and_build ci-release
+step "the README's commands in a clean clone of HEAD (tools/run.sh, make run, make screenshot)" \
+    bash tools/test-readme.sh
 step "Windows program under Wine" bash tools/test-windows.sh
 step "the page in the browsers, and the core with the C library's conversions" bash tools/test-web.sh
 

@@ -5,6 +5,7 @@
 
 #include "artwork.h"
 #include "form1.h"
+#include "platform_start.h"
 #include "translations.h"
 
 #include "velmora/version.h"
@@ -12,11 +13,13 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 int main(int, char **)
 {
     // With no display to open, Qt would abort with a screenful of plugin
-    // errors; one line says what is missing instead.
+    // errors; one line says what is missing instead. Without any display
+    // named, Qt is not even started.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fputs("Velmora needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
@@ -28,7 +31,11 @@ int main(int, char **)
     char name[] = "Velmora";
     int argc = 1;
     char *argv[] = {name, nullptr};
+    // A display named but not answering ends in one line naming it, and
+    // status 1; otherwise Qt's messages of the start are printed as usual.
+    std::optional<velmora::qt::PlatformStart> platformStart(std::in_place);
     QApplication application(argc, argv);
+    platformStart.reset();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QString::fromUtf8(velmora::versionText.data(),
                                                           static_cast<qsizetype>(velmora::versionText.size())));
