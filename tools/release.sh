@@ -141,6 +141,24 @@ build() {
     normalise "$web_stage"
     "$python" "$src/tools/release/zip_tree.py" "$web_stage" "velmora-$version-web" "$dist/velmora-$version-web.zip"
 
+    # What each must carry: the .deb the screenshot its metainfo names, the
+    # Windows ZIP and the page their notices.
+    local shot=usr/share/velmora/screenshots/org.velmora.Velmora.png
+    grep -q '^\./'"$shot"'$' <(dpkg-deb --fsys-tarfile "$dist/$deb_name" | tar -t) &&
+        grep -q "/${shot##*/}</image>" "$stage/usr/share/metainfo/org.velmora.Velmora.metainfo.xml" ||
+        { echo "release: the .deb lacks the screenshot its metainfo names" >&2; return 1; }
+    "$python" - "$dist" "$version" <<'CHECK' || return 1
+import sys, zipfile
+dist, version = sys.argv[1:]
+win = zipfile.ZipFile("%s/velmora-%s-win32.zip" % (dist, version)).namelist()
+page = zipfile.ZipFile("%s/velmora-%s-web.zip" % (dist, version))
+html = page.read("velmora-%s-web/index.html" % version).decode("utf-8")
+for name, ok in (("the ZIP's COPYRIGHT.txt and NOTICES.txt", {n.split("/")[-1] for n in win} >= {"COPYRIGHT.txt", "NOTICES.txt"}),
+                 ("the page's notices", '<script type="application/json" id="notices">{' in html)):
+    if not ok:
+        sys.exit("release: no %s" % name)
+CHECK
+
     # What is in them, and their checksums.
     "$python" "$src/packaging/components.py" spdx "$dist" "$work/control" "$SOURCE_DATE_EPOCH" "$commit" \
         "$dist/velmora-$version.spdx.json"

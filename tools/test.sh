@@ -3,7 +3,9 @@
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
 # and the fuzz targets with clang, a build of the benchmarks, and the Windows
 # program under Wine, and the page in the browsers, each built from its ci-*
-# preset of CMakePresets.json, where warnings are errors. Installs what is missing first. Ends with one
+# preset of CMakePresets.json, where warnings are errors; last, every release
+# artifact built twice by tools/release.sh and compared byte for byte.
+# Installs what is missing first. Ends with one
 # line: "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
@@ -72,6 +74,9 @@ step "release: build (the benchmarks included; a benchmark is not a test)" \
     configure_and_build ci-release
 step "Windows program under Wine" bash tools/test-windows.sh
 step "the page in the browsers, and the core with the C library's conversions" bash tools/test-web.sh
+# Every artifact twice, in two folders, compared byte for byte; uncommitted
+# changes included (--trial), as the rest of the tests take them.
+step "release: every artifact built twice, the same bytes" bash tools/release.sh --trial --check-reproducible
 
 echo
 echo "test: all steps took $((SECONDS - started)) s on $jobs cores"
