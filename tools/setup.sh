@@ -44,7 +44,7 @@ test_packages=(
 # bill of materials.
 release_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis emscripten
-  xvfb xdotool x11-xserver-utils imagemagick python3
+  xvfb xdotool x11-xserver-utils imagemagick python3 git
 )
 
 case "${1:-test}" in
