@@ -162,10 +162,14 @@ DEBIAN_LICENSES = {
 
 
 def dependency_license(package, known):
-    """A dependency's licence: the list's, else the 'Files: *' paragraph of
-    its machine-readable copyright file in SPDX terms, else NOASSERTION."""
-    if package in known:
-        return known[package]
+    """A dependency's licence: the 'Files: *' paragraph of its machine-readable
+    copyright file in SPDX terms, else the list's (for a copyright file in
+    free form), else NOASSERTION."""
+    found = debian_license(package)
+    return known.get(package, found) if found == "NOASSERTION" else found
+
+
+def debian_license(package):
     path = pathlib.Path("/usr/share/doc") / package / "copyright"
     try:
         text = path.read_text(encoding="utf-8", errors="replace")
