@@ -17,7 +17,8 @@
 ;   FILE_VERSION  the installer's own version record, "1.0.0.0"
 ;   PUBLISHER     shown in Programs and Features
 ;   ICON          the program's icon, also the installer's
-;   STAGING       the staged install tree, Velmora.exe at its top
+;   STAGING       the staged install tree: Velmora.exe, COPYRIGHT.txt and
+;                 NOTICES.txt at its top
 ;   OUTFILE       the installer to write
 
 Unicode true
@@ -167,6 +168,9 @@ Section "Velmora"
         !insertmacro StopForVelmora
     ${EndIf}
     SetOverwrite on
+    ; Velmora's copyright, and the licences of what Velmora.exe carries inside.
+    File "${STAGING}/COPYRIGHT.txt"
+    File "${STAGING}/NOTICES.txt"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
     ; One program, so no folder of its own: the shortcut sits in Programs.
@@ -193,6 +197,8 @@ Section "Uninstall"
         MessageBox MB_ICONSTOP|MB_OK "$(StillRunning)" /SD IDOK
         !insertmacro StopForVelmora
     ${EndIf}
+    Delete "$INSTDIR\COPYRIGHT.txt"
+    Delete "$INSTDIR\NOTICES.txt"
     Delete "$SMPROGRAMS\Velmora.lnk"
     Delete "$INSTDIR\Uninstall.exe"
     ; Only if empty: whatever a user put there stays.

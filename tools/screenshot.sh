@@ -52,5 +52,6 @@ xdotool key Tab type --delay 10 400
 xdotool key Tab type --delay 10 60
 xdotool key Tab key space
 sleep 0.5 # the repaint after Calculate
-import -window "$window" "$output"
+# No time stamps in the file: the same window gives the same bytes.
+import -window "$window" -strip -define png:exclude-chunks=date,time "$output"
 echo "screenshot: $output"

@@ -3,6 +3,8 @@
 # need, skipping what is already there. Safe to run again. Debian 12 and 13.
 #   setup.sh        everything the tests need (the Windows ones included)
 #   setup.sh run    only what building, packaging and starting Velmora need
+#   setup.sh release  what tools/release.sh needs: every artifact and the
+#                   window's screenshot
 # As root it installs; as a user it uses sudo; without sudo it prints the line
 # to run as root and stops.
 set -euo pipefail
@@ -40,10 +42,19 @@ test_packages=(
   emscripten chromium chromium-driver python3-selenium python3-websocket firefox-esr
 )
 
+# tools/release.sh: Velmora.exe, its ZIP and installer, the page, the window's
+# screenshot on Xvfb, and the Python that writes the ZIPs, the notices and the
+# bill of materials.
+release_packages=(
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis emscripten
+  xvfb xdotool x11-xserver-utils imagemagick python3 git
+)
+
 case "${1:-test}" in
   run) packages=("${build_packages[@]}") ;;
+  release) packages=("${build_packages[@]}" "${release_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+  *) echo "usage: setup.sh [run|release|test]" >&2; exit 2 ;;
 esac
 
 # What differs between the releases is chosen here, and only here. Both

@@ -3,9 +3,10 @@
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
 # and the fuzz targets with clang, a build of the benchmarks, and the Windows
 # program under Wine, and the page in the browsers, each built from its ci-*
-# preset of CMakePresets.json, where warnings are errors; and, before the
-# Windows program, the README's commands as a new user runs them, in a clean
-# clone of HEAD. Installs what is missing first. Ends with one
+# preset of CMakePresets.json, where warnings are errors; before the Windows
+# program, the README's commands as a new user runs them, in a clean clone of
+# HEAD; last, every release artifact built twice by tools/release.sh and
+# compared byte for byte. Installs what is missing first. Ends with one
 # line: "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
@@ -76,6 +77,9 @@ step "the README's commands in a clean clone of HEAD (tools/run.sh, make run, ma
     bash tools/test-readme.sh
 step "Windows program under Wine" bash tools/test-windows.sh
 step "the page in the browsers, and the core with the C library's conversions" bash tools/test-web.sh
+# Every artifact twice, in two folders, compared byte for byte; uncommitted
+# changes included (--trial), as the rest of the tests take them.
+step "release: every artifact built twice, the same bytes" bash tools/release.sh --trial --check-reproducible
 
 echo
 echo "test: all steps took $((SECONDS - started)) s on $jobs cores"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows packages as a user gets them. CPack makes both anew from the
-# build; the ZIP holds Velmora.exe and nothing else. The installer runs
+# build; the ZIP holds Velmora.exe, Velmora's copyright and the notices of
+# what is linked into it, and the installer puts the same three in its folder. The installer runs
 # silently on a fresh Windows (a new Wine prefix on an Xvfb of its own) and
 # leaves the program, a Start menu shortcut and an entry in Programs and
 # Features; the shortcut starts the program, whose window shows and closes
@@ -8,9 +9,10 @@
 # stop, change nothing and leave it running; run by a user, each asks, closes
 # it and does its work. Installed again, the uninstaller, run as Programs
 # and Features runs it, takes all of it away.
-#   packages_test.sh BUILD_DIR
+#   packages_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
 failures=0
 ok() { echo "ok: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -64,12 +66,23 @@ setup=${setups[0]}
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 contents=$(cd "$work/zip" && find . -type f | sed 's|^\./||' | sort)
-zipped_exe=$work/zip/$contents
-if [ "$(wc -l <<<"$contents")" -eq 1 ] && [[ $contents == */Velmora.exe ]]; then
-    ok "ZIP holds one file: $contents"
+top=$(sed -n 's|/Velmora\.exe$||p' <<<"$contents")
+zipped_exe=$work/zip/$top/Velmora.exe
+zip_wanted=$(printf '%s\n' "$top/COPYRIGHT.txt" "$top/NOTICES.txt" "$top/Velmora.exe")
+if [ -n "$top" ] && [ "$contents" = "$zip_wanted" ]; then
+    ok "ZIP holds Velmora.exe, COPYRIGHT.txt and NOTICES.txt: $(tr '\n' ' ' <<<"$contents")"
 else
-    fail "ZIP holds other than Velmora.exe alone: $(tr '\n' ' ' <<<"$contents")"
+    fail "ZIP holds other than Velmora.exe, COPYRIGHT.txt and NOTICES.txt: $(tr '\n' ' ' <<<"$contents")"
 fi
+# Velmora's own copyright, and the notice of each component the static link
+# put inside Velmora.exe, with its licence text.
+cmp -s "$work/zip/$top/COPYRIGHT.txt" "$source_dir/packaging/copyright" && ok "ZIP: COPYRIGHT.txt is packaging/copyright" ||
+    fail "ZIP: COPYRIGHT.txt is not packaging/copyright"
+for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' 'GNU GENERAL PUBLIC LICENSE' \
+    'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software'; do
+    grep -q -- "$notice" "$work/zip/$top/NOTICES.txt" && ok "ZIP: NOTICES.txt has \"$notice\"" ||
+        fail "ZIP: NOTICES.txt lacks \"$notice\""
+done
 
 # --- A fresh Windows: an X server of its own (Xvfb picks a free display),
 # then the prefix.
@@ -116,6 +129,10 @@ status=$?
 [ "$status" -eq 0 ] && ok "installer /S exits 0" || fail "installer /S exits $status"
 [ -f "$exe_here" ] && ok "installed $instdir\\Velmora.exe" || fail "no $instdir\\Velmora.exe"
 [ -f "$uninstaller_here" ] && ok "installed $instdir\\Uninstall.exe" || fail "no $instdir\\Uninstall.exe"
+for notice in COPYRIGHT.txt NOTICES.txt; do
+    cmp -s "$(dirname "$exe_here")/$notice" "$work/zip/$top/$notice" && ok "installed $instdir\\$notice, the ZIP's" ||
+        fail "no $instdir\\$notice as the ZIP has it"
+done
 cmp -s "$exe_here" "$zipped_exe" && ok "installed Velmora.exe is the ZIP's" ||
     fail "installed Velmora.exe differs from the ZIP's"
 [ -f "$shortcut_here" ] && ok "Start menu shortcut $shortcut" || fail "no Start menu shortcut $shortcut"

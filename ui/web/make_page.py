@@ -4,9 +4,11 @@ window's description, the page's script, and the program's script and
 WebAssembly as data URLs put into the HTML, the chart and the icon as data URLs, and beside it the manifest and the
 service worker, which names its cache after what it serves.
 
-    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS
+    make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS NOTICES_JSON
 
-PROGRAM_JS has its WebAssembly beside it (the same name, .wasm).
+PROGRAM_JS has its WebAssembly beside it (the same name, .wasm). NOTICES_JSON,
+the copyright and the licences of what the page carries, goes into an inert
+JSON data block at the page's end, which no script reads at start-up.
 """
 import base64
 import gzip
@@ -23,6 +25,8 @@ def data_url(path, mime):
 def main():
     source, program, assets, out = (pathlib.Path(a) for a in sys.argv[1:5])
     node, markup_program = sys.argv[5:7]
+    # "<" escaped, so that no "</script" ends the block early.
+    notices = pathlib.Path(sys.argv[7]).read_text(encoding="utf-8").strip().replace("<", "\\u003c")
     script = (source / "page.js").read_text(encoding="utf-8")
     if "</script" in script.lower():
         sys.exit("make_page: the page's script would end its <script> element early")
@@ -39,7 +43,8 @@ def main():
             .replace("@VELMORA_WASM@", "data:application/gzip;base64," + base64.b64encode(
                 gzip.compress(program.with_suffix(".wasm").read_bytes(), 9, mtime=0)).decode("ascii"))
             .replace("@VELMORA_PAGE_SCRIPT@", script.strip())
-            .replace("@VELMORA_PROGRAM@", data_url(program, "text/javascript")))
+            .replace("@VELMORA_PROGRAM@", data_url(program, "text/javascript"))
+            .replace("@VELMORA_NOTICES@", notices))
     manifest = (source / "manifest.webmanifest").read_text(encoding="utf-8").replace("@VELMORA_ICON@", icon)
     # The icon at the sizes the browsers install a page by (at least 144 px).
     for size in (48, 256):

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Makes a release: every artifact built from what is committed, into dist/,
+# the same bytes on any machine of the same Debian release, in any folder, at
+# any time.
+#   bash tools/release.sh                       dist/: the artifacts, SHA256SUMS, the bill of materials
+#   bash tools/release.sh --trial               the same from uncommitted changes too (not a release)
+#   bash tools/release.sh --check-reproducible  builds twice, in two folders, and compares
+# dist/ holds velmora_VERSION_amd64.deb, Velmora.exe, velmora-VERSION-win32.zip,
+# velmora-VERSION-win32-setup.exe, velmora-VERSION-web.zip (the page, its
+# manifest and its service worker), velmora-VERSION.spdx.json (SPDX 2.3) and
+# SHA256SUMS (sha256sum -c SHA256SUMS checks them).
+#
+# The tree is exported from git (git archive) into a folder of its own under
+# build/release (build/reproducible/a and b when checking), and built there in
+# folders of its own, never the presets' folders. Every time stamp is the
+# commit's (SOURCE_DATE_EPOCH); the archives are written with sorted entries,
+# fixed owners and modes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+trial=0
+check=0
+for arg in "$@"; do
+    case "$arg" in
+        --trial) trial=1 ;;
+        --check-reproducible) check=1 ;;
+        *) echo "usage: release.sh [--trial] [--check-reproducible]" >&2; exit 2 ;;
+    esac
+done
+
+bash tools/setup.sh release || { echo "release: setup failed" >&2; exit 1; }
+
+# What is built: HEAD's tree, or with --trial the working tree as git sees it
+# (tracked changes and files not ignored), through an index of its own.
+if [ -n "$(git status --porcelain)" ]; then
+    if [ "$trial" -eq 0 ]; then
+        git status --short >&2
+        echo "release: the tree has uncommitted changes; commit them, or try with --trial" >&2
+        exit 1
+    fi
+    index=$(mktemp)
+    trap 'rm -f "$index"' EXIT
+    cp "$(git rev-parse --git-path index)" "$index"
+    GIT_INDEX_FILE=$index git add -A
+    tree=$(GIT_INDEX_FILE=$index git write-tree)
+    echo "release: TRIAL, with the uncommitted changes (tree $tree): not a release"
+else
+    tree=$(git rev-parse 'HEAD^{tree}')
+fi
+commit=$(git rev-parse HEAD)
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH
+# Nothing of this machine's settings: the time zone, the language, the sort
+# order, the modes of new files.
+export TZ=UTC LC_ALL=C.UTF-8
+unset LANGUAGE
+umask 022
+jobs=$(nproc)
+python=/usr/bin/python3
+
+# Clamps every time stamp under a folder to the commit's, and gives its files
+# the modes a package has: 755 for folders and programs, 644 for the rest.
+normalise() {
+    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -type f -perm /111 -exec chmod 755 {} +
+    find "$1" -type f ! -perm /111 -exec chmod 644 {} +
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+# build WORK DIST: every artifact from the exported tree, in WORK, into DIST.
+build() {
+    local work=$1 dist=$2
+    local src=$work/source
+    rm -rf "$work" "$dist"
+    mkdir -p "$src" "$dist"
+    git archive --format=tar "$tree" | tar -x -C "$src"
+    local log=$work/log
+    mkdir -p "$log"
+    echo "release: building in $work"
+
+    # The Qt program, its screenshot, and the .deb.
+    local deb=$work/deb
+    cmake -S "$src" -B "$deb" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
+        >"$log/deb-configure.log" 2>&1 || { cat "$log/deb-configure.log"; return 1; }
+    cmake --build "$deb" -j "$jobs" >"$log/deb-build.log" 2>&1 || { cat "$log/deb-build.log"; return 1; }
+    cmake --install "$deb" --prefix "$work/shot" >/dev/null
+    bash "$src/tools/screenshot.sh" "$work/shot/bin/Velmora" "$work/screenshot.png" >"$log/screenshot.log" 2>&1 ||
+        { cat "$log/screenshot.log"; return 1; }
+    cmake -S "$src" -B "$deb" -DVELMORA_SCREENSHOT="$work/screenshot.png" >>"$log/deb-configure.log" 2>&1
+    cmake --build "$deb" -j "$jobs" >>"$log/deb-build.log" 2>&1
+    (cd "$deb" && cpack -G DEB -B "$work/cpack") >"$log/cpack.log" 2>&1 || { cat "$log/cpack.log"; return 1; }
+    local cpack_deb
+    cpack_deb=$(ls "$work"/cpack/*.deb)
+    # CPack's package again, as dpkg-deb writes it: the same files and control
+    # fields; the copyright file written from packaging/components.json, the
+    # md5sums anew in sorted order, the members owned by root, each time the
+    # commit's.
+    local stage=$work/deb-stage
+    dpkg-deb -R "$cpack_deb" "$stage"
+    "$python" "$src/packaging/components.py" notices-deb "$stage/usr/share/doc/velmora/copyright"
+    (cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' md5sum) \
+        >"$stage/DEBIAN/md5sums"
+    normalise "$stage"
+    local deb_name
+    deb_name=$(basename "$cpack_deb")
+    dpkg-deb --root-owner-group -Zxz -z9 --build "$stage" "$dist/$deb_name" >/dev/null
+    cp "$stage/DEBIAN/control" "$work/control"
+
+    local version
+    version=$(sed -n 's/^inline constexpr std::string_view versionText = "\(.*\)";$/\1/p' \
+        "$deb/generated/include/velmora/version.h")
+
+    # Velmora.exe, its ZIP and its installer, from the same staged folder.
+    local win=$work/windows
+    cmake -S "$src" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >"$log/windows-configure.log" 2>&1 ||
+        { cat "$log/windows-configure.log"; return 1; }
+    cmake --build "$win" -j "$jobs" >"$log/windows-build.log" 2>&1 || { cat "$log/windows-build.log"; return 1; }
+    local win_stage=$work/windows-stage
+    cmake --install "$win" --prefix "$win_stage" >/dev/null
+    normalise "$win_stage"
+    cp "$win_stage/Velmora.exe" "$dist/Velmora.exe"
+    "$python" "$src/tools/release/zip_tree.py" "$win_stage" "velmora-$version-win32" "$dist/velmora-$version-win32.zip"
+    local makensis
+    makensis=$(grep '^VELMORA_MAKENSIS:' "$win/CMakeCache.txt" | cut -d= -f2-)
+    "$makensis" -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILE_VERSION="$(
+        grep '^CMAKE_PROJECT_VERSION:' "$win/CMakeCache.txt" | cut -d= -f2-).0" -DPUBLISHER=Velmora \
+        -DICON="$src/assets/velmora.ico" -DSTAGING="$win_stage" -DOUTFILE="$dist/velmora-$version-win32-setup.exe" \
+        "$src/packaging/velmora.nsi" >"$log/makensis.log" 2>&1 || { cat "$log/makensis.log"; return 1; }
+
+    # The page, with its manifest and service worker.
+    local web=$work/web
+    cmake -S "$src" -B "$web" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/emscripten.cmake" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DVELMORA_BUILD_TESTS=OFF >"$log/web-configure.log" 2>&1 ||
+        { cat "$log/web-configure.log"; return 1; }
+    cmake --build "$web" -j "$jobs" --target page >"$log/web-build.log" 2>&1 || { cat "$log/web-build.log"; return 1; }
+    local web_stage=$work/web-stage
+    mkdir -p "$web_stage"
+    cp "$web/index.html" "$web/manifest.webmanifest" "$web/sw.js" "$web_stage/"
+    normalise "$web_stage"
+    "$python" "$src/tools/release/zip_tree.py" "$web_stage" "velmora-$version-web" "$dist/velmora-$version-web.zip"
+
+    # What each must carry: the .deb the screenshot its metainfo names, the
+    # Windows ZIP and the page their notices.
+    local shot=usr/share/velmora/screenshots/org.velmora.Velmora.png
+    grep -q '^\./'"$shot"'$' <(dpkg-deb --fsys-tarfile "$dist/$deb_name" | tar -t) &&
+        grep -q "/${shot##*/}</image>" "$stage/usr/share/metainfo/org.velmora.Velmora.metainfo.xml" ||
+        { echo "release: the .deb lacks the screenshot its metainfo names" >&2; return 1; }
+    "$python" - "$dist" "$version" <<'CHECK' || return 1
+import sys, zipfile
+dist, version = sys.argv[1:]
+win = zipfile.ZipFile("%s/velmora-%s-win32.zip" % (dist, version)).namelist()
+page = zipfile.ZipFile("%s/velmora-%s-web.zip" % (dist, version))
+html = page.read("velmora-%s-web/index.html" % version).decode("utf-8")
+for name, ok in (("the ZIP's COPYRIGHT.txt and NOTICES.txt", {n.split("/")[-1] for n in win} >= {"COPYRIGHT.txt", "NOTICES.txt"}),
+                 ("the page's notices", '<script type="application/json" id="notices">{' in html)):
+    if not ok:
+        sys.exit("release: no %s" % name)
+CHECK
+
+    # What is in them, and their checksums.
+    "$python" "$src/packaging/components.py" spdx "$dist" "$work/control" "$SOURCE_DATE_EPOCH" "$commit" \
+        "$dist/velmora-$version.spdx.json"
+    "$python" "$src/tests/release/spdx_check.py" "$dist/velmora-$version.spdx.json" "$dist"
+    (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+        xargs -d '\n' sha256sum >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+    normalise "$dist"
+}
+
+started=$SECONDS
+if [ "$check" -eq 0 ]; then
+    build "$root/build/release" "$root/dist"
+    echo "release: dist/ made in $((SECONDS - started)) s from commit $commit:"
+    cat dist/SHA256SUMS
+    exit 0
+fi
+
+# Two builds, one after the other, in two folders; then each artifact compared.
+build "$root/build/reproducible/a" "$root/build/reproducible/a-dist"
+first=$((SECONDS - started))
+build "$root/build/reproducible/b" "$root/build/reproducible/b-dist"
+a=$root/build/reproducible/a-dist
+b=$root/build/reproducible/b-dist
+differ=0
+for file in $( (cd "$a" && ls; cd "$b" && ls) | LC_ALL=C sort -u); do
+    if [ ! -e "$a/$file" ] || [ ! -e "$b/$file" ]; then
+        echo "DIFFERS: $file is in one build only"
+        differ=1
+    elif cmp -s "$a/$file" "$b/$file"; then
+        echo "same: $file"
+    else
+        differ=1
+        echo "DIFFERS: $file, at these bytes (offset, then the octal values):"
+        cmp -l "$a/$file" "$b/$file" | head -n 20 || true
+        if command -v diffoscope >/dev/null 2>&1; then
+            diffoscope --text - "$a/$file" "$b/$file" | head -n 60 || true
+        fi
+    fi
+done
+echo "release: two builds took $first s and $((SECONDS - started - first)) s on $jobs cores"
+if [ "$differ" -ne 0 ]; then
+    echo "release: the two builds differ"
+    exit 1
+fi
+echo "release: the two builds are the same, byte for byte"
+cat "$a/SHA256SUMS"
