@@ -278,7 +278,8 @@ if need i686-w64-mingw32-windres "Windows resource check"; then
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
         'VALUE "FileDescription", "Velmora push-pull output stage calculator"' \
-        'Has 3 elements'; do
+        "VALUE \"LegalCopyright\", \"Copyright $(sed -n 's/^Copyright: *//p' "$source_dir/packaging/copyright" | head -n 1)\"" \
+        'Has 5 elements'; do
         grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
     done
     # No flags: the decompiler writes FILEFLAGS only when some are set.
