@@ -1,6 +1,8 @@
 // Checks a chart GIF, an icon file and the icon's PNGs: the committed assets,
 // or what the generator has just drawn. Paths come from VELMORA_ARTWORK_DIR.
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -232,26 +234,52 @@ TEST_F(ChartPicture, TextsInTheirBoxesAndBackgroundElsewhere)
     EXPECT_EQ(indexAt(670, 540), 4);
 }
 
-TEST(IconFile, ThreeImagesOfTheirSizesAndDepths)
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return static_cast<quint32>(le16(b, at)) | (static_cast<quint32>(le16(b, at + 2)) << 16);
+}
+
+// The .ico's images: the three every Windows has shown, the same bytes as
+// ever, then 48 pixels in the same 16 colours and 256 pixels as a PNG (its
+// size written 0, its depth 32 bits), the desktops' own icons of those sizes.
+TEST(IconFile, FiveImagesOfTheirSizesAndDepths)
 {
     const QByteArray ico = readFile(QStringLiteral("velmora.ico"));
-    ASSERT_GE(ico.size(), 6 + 3 * 16);
+    ASSERT_GE(ico.size(), 6 + 5 * 16);
     EXPECT_EQ(le16(ico, 0), 0);
     EXPECT_EQ(le16(ico, 2), 1);
-    ASSERT_EQ(le16(ico, 4), 3);
+    ASSERT_EQ(le16(ico, 4), 5);
     const struct {
         int size, colours, bits;
-    } expected[] = {{32, 16, 4}, {16, 16, 4}, {32, 2, 1}};
-    for (int i = 0; i < 3; ++i) {
+        const char *sha256; // the image's bytes, for the first three
+    } expected[] = {
+        {32, 16, 4, "9feaf9043a9523d4c0058b25ae24187c3278968a5176680aa0cc910e3218f09f"},
+        {16, 16, 4, "c93ff421cca7a04bb87f7c24cc1aeee025b75851bc7b09b416af7c75c393651e"},
+        {32, 2, 1, "e493925ca81ef51eec6c602f8a445da7eee2627de1fd15bc3fcd1290564b2328"},
+        {48, 16, 4, nullptr},
+        {256, 0, 32, nullptr},
+    };
+    QByteArray images[5];
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const qsizetype e = 6 + 16 * i;
-        EXPECT_EQ(static_cast<unsigned char>(ico[e]), expected[i].size);
-        EXPECT_EQ(static_cast<unsigned char>(ico[e + 1]), expected[i].size);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e]), expected[i].size & 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e + 1]), expected[i].size & 0xFF);
         EXPECT_EQ(static_cast<unsigned char>(ico[e + 2]), expected[i].colours);
+        EXPECT_EQ(le16(ico, e + 4), 1) << "planes";
         EXPECT_EQ(le16(ico, e + 6), expected[i].bits);
-        const qsizetype offset = le16(ico, e + 12) | (le16(ico, e + 14) << 16);
-        const qsizetype length = le16(ico, e + 8) | (le16(ico, e + 10) << 16);
+        const qsizetype offset = le32(ico, e + 12);
+        const qsizetype length = le32(ico, e + 8);
         ASSERT_LE(offset + length, ico.size());
+        images[i] = ico.mid(offset, length);
+        if (expected[i].sha256 != nullptr) {
+            EXPECT_EQ(QCryptographicHash::hash(images[i], QCryptographicHash::Sha256).toHex(),
+                      QByteArray(expected[i].sha256))
+                << "the image is not as it has always been";
+        }
+        if (expected[i].bits == 32) {
+            continue;
+        }
         // The image's own header: width, doubled height (colour bits and mask), depth.
         EXPECT_EQ(le16(ico, offset + 4), expected[i].size);
         EXPECT_EQ(le16(ico, offset + 8), 2 * expected[i].size);
@@ -260,13 +288,40 @@ TEST(IconFile, ThreeImagesOfTheirSizesAndDepths)
         const int maskBits = ((expected[i].size + 31) / 32) * 32;
         EXPECT_EQ(length, 40 + 4 * expected[i].colours + (rowBits + maskBits) / 8 * expected[i].size);
     }
-    // Qt reads all three, and the 16-colour images have a transparent ground.
-    QImageReader reader(artworkDir() + QStringLiteral("/velmora.ico"));
-    EXPECT_EQ(reader.imageCount(), 3);
+    // The images follow the directory, one after another.
+    EXPECT_EQ(le32(ico, 6 + 12), 6u + 5 * 16);
+    EXPECT_EQ(6 + 5 * 16 + images[0].size() + images[1].size() + images[2].size() + images[3].size() +
+                  images[4].size(),
+              ico.size());
+    EXPECT_EQ(images[4], readFile(QStringLiteral("velmora-256.png"))) << "the 256 pixel image is the desktops' PNG";
+
+    // Qt reads all five, and the 16-colour images have a transparent ground.
+    QBuffer buffer;
+    buffer.setData(ico);
+    QImageReader reader(&buffer, "ico");
+    EXPECT_EQ(reader.imageCount(), 5);
     const QImage first = reader.read();
     EXPECT_EQ(first.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
     EXPECT_EQ(first.pixelColor(10, 8), QColor(0, 255, 255)) << "cyan title bar";
+    // 48 and 256 pixels: the desktops' icons of those sizes, pixel for pixel.
+    for (const auto &[index, size] : {std::pair{3, 48}, {4, 256}}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(reader.jumpToImage(index));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QImage desktop(artworkDir() + QStringLiteral("/velmora-%1.png").arg(size));
+        desktop = desktop.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        ASSERT_EQ(desktop.size(), QSize(size, size));
+        int differ = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = image.pixel(x, y), b = desktop.pixel(x, y);
+                differ += (qAlpha(a) == 0 && qAlpha(b) == 0) || a == b ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differ, 0) << "pixels that differ from velmora-" << size << ".png";
+    }
 }
 
 // The icon's PNGs, one for each size the desktops ask for, each drawn at its

@@ -3,11 +3,16 @@
 # and metainfo validated, the window's class against the desktop entry, the
 # .deb's files and dependencies and lintian's view of it, and the Windows
 # version record compiled and read back; the version everywhere project()'s,
-# as the build wrote it into velmora/version.h.
-#   packaging_test.sh SOURCE_DIR BUILD_DIR
+# as the build wrote it into velmora/version.h. The hardening that the build
+# promises (cmake/hardening.cmake names it: pie, relro, bindnow,
+# stack-protector, stack-clash, cf-protection, fortify) is read back from the
+# installed program and from the .deb's.
+#   packaging_test.sh SOURCE_DIR BUILD_DIR [HARDENING...]
 set -euo pipefail
 source_dir=$1
 build_dir=$2
+shift 2
+hardening=" $* "
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -40,6 +45,67 @@ if ! [[ $version =~ ^[0-9]+\.[0-9][0-9]$ && $quad =~ ^[0-9]+,\ [0-9],\ [0-9],\ 0
     exit 1
 fi
 
+# The hardening of a program, read from the file: what the ELF header, the
+# program headers and the dynamic section say, the C library's functions it
+# calls, and its instructions.
+promised() { [[ $hardening == *" $1 "* ]]; }
+check_hardening() {
+    local where=$1 binary=$2 dynamic symbols libc fortifiable protected unprotected endbr
+    if [ -z "${hardening// /}" ]; then
+        ok "$where: not hardened in this build (sanitizers or fuzzing check memory themselves)"
+        return
+    fi
+    dynamic=$(readelf -dW "$binary")
+    symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}' | sort -u)
+    if promised pie; then
+        readelf -hW "$binary" | grep -q 'Type:[[:space:]]*DYN' && grep -q 'FLAGS_1.*\bPIE\b' <<<"$dynamic" &&
+            ok "$where: position-independent executable" || fail "$where: not a position-independent executable"
+    fi
+    if promised relro; then
+        readelf -lW "$binary" | grep -q '^[[:space:]]*GNU_RELRO' && ok "$where: read-only relocations (GNU_RELRO)" ||
+            fail "$where: no GNU_RELRO segment"
+    fi
+    if promised bindnow; then
+        grep -q '(FLAGS).*\bBIND_NOW\b' <<<"$dynamic" && grep -q 'FLAGS_1.*\bNOW\b' <<<"$dynamic" &&
+            ok "$where: bound at start (BIND_NOW, FLAGS_1 NOW): full RELRO" || fail "$where: not bound at start"
+    fi
+    if promised stack-protector; then
+        grep -qx '__stack_chk_fail' <<<"$symbols" && ok "$where: stack protector (__stack_chk_fail)" ||
+            fail "$where: no stack protector: __stack_chk_fail is not called"
+    fi
+    if promised fortify; then
+        # Fortified where the C library has a checked form: a call to one,
+        # and none to the unchecked form alone.
+        libc=$(ldd "$binary" 2>/dev/null | awk '$1 == "libc.so.6" {print $3}')
+        fortifiable=$([ -z "$libc" ] || readelf --dyn-syms -W "$libc" | awk '{sub(/@.*/, "", $8); print $8}' |
+            sed -n 's/^__\(.*\)_chk$/\1/p' | sort -u)
+        protected=$(grep -E '^__.+_chk$' <<<"$symbols" | grep -vx '__stack_chk_fail' | tr '\n' ' ')
+        unprotected=$(comm -12 <(echo "$fortifiable") <(echo "$symbols") | tr '\n' ' ')
+        if [ -z "$libc" ]; then
+            fail "$where: no C library found to compare the calls with"
+        elif [ -n "$protected" ]; then
+            ok "$where: _FORTIFY_SOURCE: checked calls ${protected% }${unprotected:+; unchecked where the size is not known: ${unprotected% }}"
+        elif [ -n "$unprotected" ]; then
+            fail "$where: not fortified: only unchecked calls (${unprotected% })"
+        else
+            ok "$where: _FORTIFY_SOURCE: no call that the C library checks"
+        fi
+    fi
+    if promised cf-protection; then
+        # Every function's entry marked; a program built without it has only
+        # the two of the C library's start files.
+        endbr=$(objdump -d --no-show-raw-insn "$binary" | grep -c $'\tendbr64')
+        [ "$endbr" -gt 16 ] && ok "$where: control-flow protection ($endbr endbr64 branch targets)" ||
+            fail "$where: no control-flow protection ($endbr endbr64)"
+    fi
+    # Its probes are only in functions whose frame passes a page: nothing
+    # in the file tells of it otherwise.
+    if promised stack-clash; then
+        echo "    $where: stack clash protection built in; not visible in the file"
+    fi
+    return 0
+}
+
 # cmake --install, at any prefix.
 prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
@@ -53,6 +119,22 @@ for file in "${files[@]}"; do
     if [ -f "$prefix/$file" ]; then ok "installed $file"; else fail "not installed: $file"; fi
 done
 [ -x "$prefix/bin/Velmora" ] && ok "Velmora is executable" || fail "Velmora is not executable"
+# Debian's lower-case command and its manual page: links to Velmora's.
+[ -L "$prefix/bin/velmora" ] && [ "$(readlink "$prefix/bin/velmora")" = Velmora ] &&
+    ok "bin/velmora links to Velmora" || fail "bin/velmora is not a link to Velmora"
+[ -L "$prefix/share/man/man1/velmora.1.gz" ] &&
+    [ "$(readlink "$prefix/share/man/man1/velmora.1.gz")" = Velmora.1.gz ] &&
+    ok "man1/velmora.1.gz links to Velmora.1.gz" || fail "man1/velmora.1.gz is not a link to Velmora.1.gz"
+if need man "manual page check"; then
+    for command in Velmora velmora; do
+        MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" "$command" 2>/dev/null |
+            grep -q 'Velmora, velmora - push-pull valve output stage calculator' &&
+            ok "man $command shows the manual page" || fail "man $command shows no manual page"
+    done
+fi
+if [ -x "$prefix/bin/Velmora" ]; then
+    check_hardening "installed" "$prefix/bin/Velmora"
+fi
 if command -v file >/dev/null 2>&1; then
     for size in "${icon_sizes[@]}"; do
         file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.velmora.Velmora.png" | grep -q "$size x $size" &&
@@ -74,6 +156,12 @@ if need desktop-file-validate "desktop entry check"; then
 fi
 grep -qx 'Name=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Name" || fail "desktop Name"
 grep -qx 'Exec=Velmora' "$prefix/share/applications/org.velmora.Velmora.desktop" && ok "desktop Exec" || fail "desktop Exec"
+# The menu's search finds it by what it is, in English and in Russian.
+keywords=$(sed -n 's/^Keywords=//p' "$prefix/share/applications/org.velmora.Velmora.desktop")
+keywords_ru=$(sed -n 's/^Keywords\[ru\]=//p' "$prefix/share/applications/org.velmora.Velmora.desktop")
+[[ ";$keywords" == *";calculator;"* ]] && ok "desktop Keywords: calculator" || fail "desktop Keywords: $keywords"
+[[ ";$keywords_ru" == *";калькулятор;"* ]] && ok "desktop Keywords[ru]: калькулятор" ||
+    fail "desktop Keywords[ru]: $keywords_ru"
 
 # The window's class, as the installed program sets it on an X server, is
 # the desktop entry's StartupWMClass: GNOME on X11 matches the two.
@@ -111,6 +199,14 @@ grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/org.velmora.Vel
     ok "release $version" || fail "release $version missing"
 grep -q 'xml:lang="ru"' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
     ok "Russian description" || fail "Russian description missing"
+# A store shows and checks each URL: none may name a host that cannot be
+# reached (example.*, .invalid).
+urls=$(sed -n 's/.*<url[^>]*>\([^<]*\)<\/url>.*/\1/p' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml")
+unreachable=$(grep -Ei '^[a-z]+://([^/]*\.)?(example\.[a-z]+|[^/]*\.invalid)(/|:|$)' <<<"$urls" || true)
+[ -z "$unreachable" ] && ok "metainfo: no unreachable URL (${urls:-none given})" ||
+    fail "metainfo: unreachable URL $unreachable"
+grep -qF '<binary>velmora</binary>' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
+    ok "metainfo provides the command velmora" || fail "metainfo does not provide the command velmora"
 
 # The .deb.
 if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; then
@@ -124,7 +220,15 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
             ./usr/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png; do
             grep -qx -- "$file" <<<"$contents" && ok "deb holds $file" || fail "deb lacks $file"
         done
+        # name -> target
+        links=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ {print $6, $7, $8}')
+        for link in "./usr/bin/velmora -> Velmora" "./usr/share/man/man1/velmora.1.gz -> Velmora.1.gz"; do
+            grep -qxF -- "$link" <<<"$links" && ok "deb holds $link" || fail "deb lacks $link"
+        done
         grep -q 'calc_driver\|_test\|bench' <<<"$contents" && fail "deb holds test tools" || ok "deb holds no test tools"
+        mkdir "$work/unpacked"
+        dpkg-deb -x "$deb" "$work/unpacked"
+        check_hardening "deb" "$work/unpacked/usr/bin/Velmora"
         depends=$(dpkg-deb -f "$deb" Depends)
         for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
             grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
@@ -146,6 +250,17 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
                 fail "lintian (status $status)"
                 cat "$work/lintian.log"
             fi
+            # Nor, at any level, a hardening tag for what the build promises.
+            # feature|lintian's tag
+            while IFS='|' read -r feature tag; do
+                promised "$feature" || continue
+                grep -q ": $tag\b" "$work/lintian.log" && fail "lintian: $tag" || ok "lintian: no $tag"
+            done <<'TAGS'
+bindnow|hardening-no-bindnow
+relro|hardening-no-relro
+pie|hardening-no-pie
+fortify|hardening-no-fortify-functions
+TAGS
         fi
     else
         fail "no .deb was built"
@@ -163,7 +278,8 @@ if need i686-w64-mingw32-windres "Windows resource check"; then
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
         'VALUE "FileDescription", "Velmora push-pull output stage calculator"' \
-        'Has 3 elements'; do
+        "VALUE \"LegalCopyright\", \"Copyright $(sed -n 's/^Copyright: *//p' "$source_dir/packaging/copyright" | head -n 1)\"" \
+        'Has 5 elements'; do
         grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
     done
     # No flags: the decompiler writes FILEFLAGS only when some are set.

@@ -32,8 +32,8 @@ test_packages=(
   python3-pyatspi python3-gi python3-xlib
   # the screen reader test: Orca, speaking through espeak-ng to libao's null output
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
-  # packaging checks
-  desktop-file-utils appstream lintian
+  # packaging checks; man-db reads the manual page back under both names
+  desktop-file-utils appstream lintian man-db
   # the Windows program: cross compiler, installer, and Wine to run it; Wine's
   # bitmap fonts, for the captions under the bitmap "MS Sans Serif"
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine

@@ -71,8 +71,12 @@ if build_and_test ci-clang; then
 else
     step "fuzz targets (not run: the build failed)" false
 fi
-step "release: build (the benchmarks included; a benchmark is not a test)" \
-    configure_and_build ci-release
+if step "release: build (the benchmarks included; a benchmark is not a test)" configure_and_build ci-release; then
+    # What users install is this build: its packages and the hardening in them.
+    step "release: the packages and their hardening" ctest --preset ci-release -R '^packaging$'
+else
+    step "release: the packages and their hardening (not run: the build failed)" false
+fi
 step "the README's commands in a clean clone of HEAD (tools/run.sh, make run, make screenshot)" \
     bash tools/test-readme.sh
 step "Windows program under Wine" bash tools/test-windows.sh

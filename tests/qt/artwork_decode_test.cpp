@@ -4,8 +4,12 @@
 
 #include "ui/chart.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +37,32 @@ TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray ico = velmora::qt::builtInIconFile();
     ASSERT_EQ(ico, file.readAll()) << "the program carries assets/velmora.ico as it is";
-    for (int index = 0; index < 3; ++index) {
+    // The bitmaps, each against Qt's reader of the same image; the 256 pixel
+    // PNG is not ours to decode.
+    QBuffer buffer;
+    buffer.setData(ico);
+    QImageReader reader(&buffer, "ico");
+    ASSERT_EQ(reader.imageCount(), 5);
+    const int widths[] = {32, 16, 32, 48};
+    for (int index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);
         const QImage ours = velmora::qt::decodeIconImage(ico, index);
-        const QImage judge = QImage::fromData(ico, "ICO"); // the first image
+        ASSERT_TRUE(reader.jumpToImage(index));
+        const QImage judge = reader.read();
         ASSERT_FALSE(ours.isNull());
-        if (index == 0) {
-            EXPECT_EQ(ours, judge.convertToFormat(QImage::Format_ARGB32));
-        }
-        EXPECT_EQ(ours.width(), index == 1 ? 16 : 32);
+        ASSERT_FALSE(judge.isNull());
+        EXPECT_EQ(ours, judge.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(ours.width(), widths[index]);
         // Transparent ground around the window symbol, opaque symbol.
         EXPECT_EQ(qAlpha(ours.pixel(0, ours.height() - 1)), 0);
         EXPECT_EQ(qAlpha(ours.pixel(ours.width() / 2, ours.height() / 2)), 255);
     }
-    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 3).isNull());
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 4).isNull()) << "the PNG";
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 5).isNull()) << "past the last image";
+    // The window's icon: every size but the PNG's.
+    QList<QSize> sizes = velmora::qt::applicationIcon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     EXPECT_TRUE(velmora::qt::decodeIconImage(ico.left(60), 0).isNull()) << "truncated file";
     EXPECT_TRUE(velmora::qt::decodeIconImage(QByteArray(), 0).isNull());
 }

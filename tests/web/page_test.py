@@ -2,12 +2,17 @@
 place, caption and font, focus and Tab, Calculate by mouse, Space and Enter,
 Enter and Esc in a box, Exit, both failure messages in their dialog, the live
 announcement, the decimal separator of the browser's language, a phone's
-viewport; in Chromium also the faces drawn, the accessibility tree, a 1.25
-scale and the page offline after its first load from a local server.
+viewport, the page's Content-Security-Policy (its own scripts by their hashes,
+and nothing injected runs); in Chromium also the faces drawn, the
+accessibility tree, a 1.25 scale and the page offline after its first load
+from a local server.
     page_test.py chromium|firefox BUILD_DIR EXPECTED_LAYOUT_H
 Exits 0 when every check passed, 77 when a browser or driver is missing."""
 
+import base64
 import functools
+import hashlib
+import html.parser
 import http.server
 import pathlib
 import re
@@ -240,6 +245,102 @@ def key_paths(b, check, url, layout, separator):
     check("Esc closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
 
 
+class PageScripts(html.parser.HTMLParser):
+    """The page's policy and the texts of its script elements, as a browser
+    reads them."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.policy = None
+        self.scripts = []
+        self.within = None
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "meta" and (attrs.get("http-equiv") or "").lower() == "content-security-policy":
+            self.policy = attrs.get("content")
+        if tag == "script":
+            self.within = []
+            self.scripts.append((attrs.get("type"), self.within))
+
+    def handle_data(self, data):
+        if self.within is not None:
+            self.within.append(data)
+
+    def handle_endtag(self, tag):
+        if tag == "script":
+            self.within = None
+
+
+# What a page with an injection flaw would be made to run, each marking
+# window.ran if it did; how the policy names what it refuses.
+INJECTIONS = [
+    ("an inline script added to the page", "script-src", """
+        const s = document.createElement('script');
+        s.textContent = 'window.ran = "inline script";';
+        document.body.append(s);"""),
+    ("an inline event handler", "script-src", """
+        const d = document.createElement('div');
+        d.innerHTML = '<img src="data:," onerror="window.ran = &quot;event handler&quot;">';
+        document.body.append(d);"""),
+    ("a script from a data URL", "script-src", """
+        const s = document.createElement('script');
+        s.src = 'data:text/javascript,window.ran%3D%22data%20URL%22';
+        s.onload = () => { window.loaded = s.src; };
+        document.body.append(s);"""),
+]
+# eval and new Function cannot be tried so: the driver's own scripts run
+# outside the page's policy. That the policy has no 'unsafe-eval' (nor
+# 'unsafe-inline') is read from it instead.
+
+
+def content_policy(b, check, page, url, server):
+    """The policy admits the page's two scripts by their hashes, WebAssembly,
+    and nothing else that runs; under it the page works, and nothing a flaw
+    could inject runs: each is refused and reported."""
+    parsed = PageScripts()
+    parsed.feed(page.read_text(encoding="utf-8"))
+    policy = parsed.policy or ""
+    directives = {d.split()[0]: d.split()[1:] for d in policy.split(";") if d.strip()}
+    check.equal("policy: nothing by default", directives.get("default-src"), ["'none'"])
+    # The page's own script, and the program's, which it runs from the text
+    # of its data block.
+    texts = ["".join(text) for kind, text in parsed.scripts if kind in (None, "application/x-velmora")]
+    hashes = ["'sha256-%s'" % base64.b64encode(hashlib.sha256(t.encode("utf-8")).digest()).decode() for t in texts]
+    check.equal("policy: scripts only by the hashes of the page's two, and WebAssembly",
+                sorted(directives.get("script-src", [])), sorted(hashes + ["'wasm-unsafe-eval'"]))
+    for directive, sources in sorted(directives.items()):
+        check("policy: %s takes nothing from a server elsewhere" % directive,
+              not any(re.match(r"(https?:|\*|ws)", source) for source in sources), sources)
+
+    try:
+        check("policy: the page loads and starts under it", load(b, url))
+        check.equal("policy: the chart and the icon, from data URLs, are shown",
+                    b.js("return document.querySelector('main img').naturalWidth;"), 675)
+        type_inputs(b, TYPICAL)
+        b.click("Command1")
+        check.equal("policy: Calculate", results(b), list(TYPICAL_SHOWN))
+        b.js("""window.violations = [];
+            document.addEventListener('securitypolicyviolation',
+                e => violations.push(e.effectiveDirective + ' ' + e.blockedURI));""")
+        for name, directive, injection in INJECTIONS + [
+                ("a script from a server", "script-src", """
+                    const s = document.createElement('script');
+                    s.src = arguments[0];
+                    s.onload = () => { window.loaded = s.src; };
+                    document.body.append(s);""")]:
+            b.js("window.ran = window.loaded = undefined; violations.length = 0;" + injection,
+                 server.url + "sw.js")
+            reported = b.wait("return violations.length ? violations : null;", timeout=5)
+            ran = b.js("return window.ran || window.loaded || null;")
+            check("policy: %s does not run, and is reported" % name,
+                  ran is None and bool(reported) and all(v.startswith(directive) for v in reported),
+                  "ran: %r, reported: %r" % (ran, reported))
+        check.equal("policy: the page still calculates after them", results(b), list(TYPICAL_SHOWN))
+    finally:
+        b.close()
+
+
 def phone(b, check, url, layout, width, height, set_viewport, press):
     places, client, _ = layout
     set_viewport(width, height)
@@ -259,7 +360,7 @@ def phone(b, check, url, layout, width, height, set_viewport, press):
     check.equal("phone: Calculate by a tap", [b.js("return pointers;"), results(b)], [["touch"], list(TYPICAL_SHOWN)])
 
 
-def chromium_only(check, url, server_url, layout):
+def chromium_only(check, page, url, server_url, layout):
     places = layout[0]
     b = browsers.Chromium()
     try:
@@ -364,6 +465,7 @@ def chromium_only(check, url, server_url, layout):
         finally:
             b.close()
 
+    content_policy(browsers.Chromium(), check, page, url, server_url)
     offline(browsers.Chromium(), check, server_url, manifest=True)
 
 
@@ -418,7 +520,7 @@ def main():
                 key_paths(b, check, url, layout, ".")
             finally:
                 b.close()
-            chromium_only(check, url, server, layout)
+            chromium_only(check, page, url, server, layout)
         else:
             b = browsers.Firefox(language="en-GB")
             try:
@@ -434,6 +536,7 @@ def main():
                 check.equal("ru-RU: the separator of the language", results(b), shown(TYPICAL_SHOWN, ","))
             finally:
                 b.close()
+            content_policy(browsers.Firefox(), check, page, url, server)
             offline(browsers.Firefox(), check, server, manifest=False)
     except Exception as error:  # a browser that failed under the test is a failure, told plainly
         check("ran to the end", False, repr(error))

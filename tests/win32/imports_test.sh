@@ -2,11 +2,16 @@
 # Velmora.exe starts on a bare Windows: a 32-bit program for the Windows GUI
 # subsystem (no console window beside it), importing only DLLs that Windows
 # ships. The C and C++ runtimes and the thread library are linked in, so no
-# libstdc++, libgcc or libwinpthread DLL may be asked for.
-#   imports_test.sh OBJDUMP Velmora.exe
+# libstdc++, libgcc or libwinpthread DLL may be asked for. Its hardening:
+# ASLR (DYNAMIC_BASE, with the relocations it needs), DEP (NX_COMPAT) and
+# terminal-server awareness in the PE header's DllCharacteristics, and the
+# stack protector inside, its failure routine (placed by the linker's map,
+# as the program is stripped) linked in and called from its functions.
+#   imports_test.sh OBJDUMP Velmora.exe Velmora.map
 set -uo pipefail
 objdump=$1
 exe=$2
+map=$3
 failures=0
 ok() { echo "ok: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -31,6 +36,43 @@ while read -r dll; do
     grep -Eqi "$allowed" <<<"$dll" && ok "imports $dll" || fail "imports $dll, which Windows does not ship"
 done <<<"$dlls"
 
+# The flags by their bits, whatever names this objdump gives them.
+characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' <<<"$headers")
+if [ -z "$characteristics" ]; then
+    fail "no DllCharacteristics in the PE header"
+else
+    # bit|name|what it gives
+    while IFS='|' read -r bit name what; do
+        if (((0x$characteristics & bit) != 0)); then
+            ok "DllCharacteristics 0x$characteristics has $name ($what)"
+        else
+            fail "DllCharacteristics 0x$characteristics lacks $name ($what)"
+        fi
+    done <<'EOF'
+0x0040|DYNAMIC_BASE|ASLR
+0x0100|NX_COMPAT|DEP
+0x8000|TERMINAL_SERVER_AWARE|no per-user copies of system files under Remote Desktop
+EOF
+fi
+# ASLR moves the image only where it has the relocations to do it.
+grep -Eq '^Entry 5 [0-9a-fA-F]+ 0*[1-9a-fA-F][0-9a-fA-F]* Base Relocation Directory' <<<"$headers" &&
+    ok "a base relocation table, for ASLR" || fail "no base relocation table: DYNAMIC_BASE cannot move the image"
+
+# The stack protector: the map's address of __stack_chk_fail (leading
+# underscores as the i686 ABI adds them), called from the program's code.
+address=$(sed -n 's/^[[:space:]]*0x0*\([0-9a-fA-F]\{1,\}\)[[:space:]]\{1,\}_*stack_chk_fail$/\1/p' "$map" 2>/dev/null |
+    head -n 1)
+if [ -z "$address" ]; then
+    fail "the linker's map ($map) places no __stack_chk_fail in Velmora.exe"
+else
+    origin=$(grep -B 12 -E "^[[:space:]]*0x0*$address[[:space:]]+_*stack_chk_fail$" "$map" |
+        sed -n 's/^ \.text[[:space:]]\{1,\}0x[0-9a-fA-F]*[[:space:]]\{1,\}0x[0-9a-fA-F]*[[:space:]]\{1,\}//p' | tail -n 1)
+    ok "__stack_chk_fail linked in at 0x$address, from ${origin:-the program}"
+    calls=$("$objdump" -d "$exe" | grep -Eic "call[[:space:]]+(0x)?0*$address\b")
+    [ "$calls" -gt 0 ] && ok "$calls canary checks in the program call it" ||
+        fail "nothing in Velmora.exe calls __stack_chk_fail at 0x$address: no function is protected"
+fi
+
 echo
-echo "imports: $failures failed"
+echo "imports and hardening: $failures failed"
 [ "$failures" -eq 0 ]

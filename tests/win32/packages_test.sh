@@ -62,6 +62,11 @@ setups=("$work"/packages/*-setup.exe)
 [ "$failures" -eq 0 ] || finish
 zip=${zips[0]}
 setup=${setups[0]}
+# The installer's version record (UTF-16 strings): the copyright that
+# packaging/copyright states.
+copyright="Copyright $(sed -n 's/^Copyright: *//p' "$(dirname "$0")/../../packaging/copyright" 2>/dev/null | head -n 1)"
+[ "$(strings -e l "$setup" | grep -A 1 -x 'LegalCopyright' | tail -n 1)" = "$copyright" ] &&
+    ok "installer: LegalCopyright \"$copyright\"" || fail "installer: no LegalCopyright \"$copyright\""
 
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")

@@ -173,13 +173,15 @@ void checkVersionRecord(const wchar_t *path)
         const wchar_t *value; // nullptr: any text but an empty one
     };
     const std::wstring versionText = widen(velmora::versionText);
-    const std::array<ExpectedString, 7> strings{{
+    const std::array<ExpectedString, 8> strings{{
         // What Task Manager and Explorer's Details show as the program's name.
         {L"FileDescription", L"Velmora push-pull output stage calculator"},
         {L"FileVersion", versionText.c_str()},
         {L"ProductVersion", versionText.c_str()},
         {L"InternalName", L"Velmora"},
         {L"OriginalFilename", L"Velmora.exe"},
+        // Explorer's Details: the copyright that packaging/copyright states.
+        {L"LegalCopyright", L"Copyright 2026 Velmora"},
         {L"CompanyName", nullptr},
         {L"ProductName", nullptr},
     }};
@@ -253,37 +255,57 @@ void checkIcon(HMODULE module)
     }
     const std::size_t images =
         group.size() < sizeof header ? 0 : (group.size() - sizeof header) / sizeof(GroupIconEntry);
-    check(header.type == 1 && header.count == 3 && images >= 3, "first icon group %s: %u image(s) (want 3)",
+    check(header.type == 1 && header.count == 5 && images >= 5, "first icon group %s: %u image(s) (want 5)",
           narrow(first).c_str(), header.count);
 
+    // The three images of old, then 48 pixels for 144 dpi and Explorer's
+    // large icons, and 256 pixels as a PNG (its size listed as 0).
     struct ExpectedImage {
         int size;
         int colours;
         int bits;
+        bool png;
     };
-    constexpr std::array<ExpectedImage, 3> expected{{{32, 16, 4}, {16, 16, 4}, {32, 2, 1}}};
+    constexpr std::array<ExpectedImage, 5> expected{
+        {{32, 16, 4, false}, {16, 16, 4, false}, {32, 2, 1, false}, {48, 16, 4, false}, {256, 0, 32, true}}};
     for (std::size_t i = 0; i < expected.size() && i < header.count && i < images; ++i) {
         const ExpectedImage &want = expected[i];
         GroupIconEntry entry;
         std::memcpy(&entry, group.data() + sizeof header + i * sizeof entry, sizeof entry);
-        check(entry.width == want.size && entry.height == want.size && entry.colorCount == want.colours &&
-                  entry.bitCount == want.bits,
+        check(entry.width == (want.size & 0xFF) && entry.height == (want.size & 0xFF) &&
+                  entry.colorCount == want.colours && entry.bitCount == want.bits,
               "icon image %zu listed as %ux%u, %u colours, %u bit(s) (want %dx%d, %d colours)", i + 1,
-              entry.width, entry.height, entry.colorCount, entry.bitCount, want.size, want.size,
+              entry.width, entry.height, entry.colorCount, entry.bitCount, want.size & 0xFF, want.size & 0xFF,
               want.colours);
 
-        // The image itself: a bitmap of colour and mask, twice as high as wide.
         const std::string_view image = resource(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
-        BITMAPINFOHEADER bitmap{};
-        if (image.size() >= sizeof bitmap) {
-            std::memcpy(&bitmap, image.data(), sizeof bitmap);
+        if (want.png) {
+            // A PNG: its signature, then the header chunk with the size (big-endian).
+            constexpr std::string_view signature("\x89PNG\r\n\x1a\n", 8);
+            const auto big32 = [&](std::size_t at) {
+                unsigned long value = 0;
+                for (std::size_t k = at; k < at + 4 && k < image.size(); ++k) {
+                    value = (value << 8) | static_cast<unsigned char>(image[k]);
+                }
+                return value;
+            };
+            check(image.size() == entry.bytesInRes && image.substr(0, 8) == signature &&
+                      image.substr(12, 4) == "IHDR" && big32(16) == 256 && big32(20) == 256,
+                  "icon image %zu is a %lux%lu PNG of %zu bytes (want 256x256, %lu bytes)", i + 1, big32(16),
+                  big32(20), image.size(), entry.bytesInRes);
+        } else {
+            // A bitmap of colour and mask, twice as high as wide.
+            BITMAPINFOHEADER bitmap{};
+            if (image.size() >= sizeof bitmap) {
+                std::memcpy(&bitmap, image.data(), sizeof bitmap);
+            }
+            check(image.size() == entry.bytesInRes && bitmap.biSize == sizeof bitmap &&
+                      bitmap.biWidth == want.size && bitmap.biHeight == 2 * want.size &&
+                      bitmap.biBitCount == want.bits,
+                  "icon image %zu is %ldx%ld, %u bit(s), %zu bytes (want %dx%d, %d bit(s), %lu bytes)", i + 1,
+                  bitmap.biWidth, bitmap.biHeight / 2, bitmap.biBitCount, image.size(), want.size, want.size,
+                  want.bits, entry.bytesInRes);
         }
-        check(image.size() == entry.bytesInRes && bitmap.biSize == sizeof bitmap &&
-                  bitmap.biWidth == want.size && bitmap.biHeight == 2 * want.size &&
-                  bitmap.biBitCount == want.bits,
-              "icon image %zu is %ldx%ld, %u bit(s), %zu bytes (want %dx%d, %d bit(s), %lu bytes)", i + 1,
-              bitmap.biWidth, bitmap.biHeight / 2, bitmap.biBitCount, image.size(), want.size, want.size,
-              want.bits, entry.bytesInRes);
         HICON icon = image.empty()
                          ? nullptr
                          : CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char *>(image.data())),

@@ -1,8 +1,10 @@
 #include "icon.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <array>
+#include <iterator>
 #include <vector>
 
 namespace velmora::artwork {
@@ -183,31 +185,50 @@ QImage drawIcon(int size)
     return image;
 }
 
+namespace {
+
+// The icon as the PNG the desktops' icon of that size is.
+QByteArray pngImage(int size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    drawIcon(size).save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
 QByteArray iconFile()
 {
+    // The three images every Windows has shown since the first, then the
+    // larger two: 48 pixels in the same 16 colours, and 256 pixels as the
+    // PNG the desktops get, which Windows Vista and later read in an .ico.
     struct Entry {
         int size;
-        int bits;
+        int bits; // 0: the PNG
     };
-    const Entry entries[] = {{32, 4}, {16, 4}, {32, 1}};
+    const Entry entries[] = {{32, 4}, {16, 4}, {32, 1}, {48, 4}, {256, 0}};
+    constexpr int count = static_cast<int>(std::size(entries));
     std::vector<QByteArray> images;
     for (const Entry &e : entries) {
-        images.push_back(bmpImage(e.size, e.bits, symbol(e.size)));
+        images.push_back(e.bits == 0 ? pngImage(e.size) : bmpImage(e.size, e.bits, symbol(e.size)));
     }
 
     QByteArray out;
     put16(out, 0);
     put16(out, 1); // icon
-    put16(out, 3);
-    quint32 offset = 6 + 16 * 3;
-    for (std::size_t i = 0; i < 3; ++i) {
+    put16(out, count);
+    quint32 offset = 6 + 16 * count;
+    for (std::size_t i = 0; i < images.size(); ++i) {
         const Entry &e = entries[i];
-        out.append(static_cast<char>(e.size));
-        out.append(static_cast<char>(e.size));
-        out.append(static_cast<char>(e.bits == 4 ? 16 : 2));
+        // 256 is written 0; a PNG names no palette and 32 bits.
+        out.append(static_cast<char>(e.size & 0xFF));
+        out.append(static_cast<char>(e.size & 0xFF));
+        out.append(static_cast<char>(e.bits == 4 ? 16 : e.bits == 1 ? 2 : 0));
         out.append('\0');
         put16(out, 1);
-        put16(out, e.bits);
+        put16(out, e.bits == 0 ? 32 : e.bits);
         put32(out, static_cast<quint32>(images[i].size()));
         put32(out, offset);
         offset += static_cast<quint32>(images[i].size());

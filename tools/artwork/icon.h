@@ -9,8 +9,10 @@ namespace velmora::artwork {
 // transparent ground, drawn at that size.
 QImage drawIcon(int size);
 
-// An .ico with three images: 32 x 32 in 16 colours, 16 x 16 in 16 colours and
-// 32 x 32 in 2 colours, each with its transparency mask.
+// An .ico with five images: 32 x 32 in 16 colours, 16 x 16 in 16 colours and
+// 32 x 32 in 2 colours, each with its transparency mask, then 48 x 48 in 16
+// colours with its mask and 256 x 256 as a PNG, the same bytes as the
+// desktops' 256 pixel icon.
 QByteArray iconFile();
 
 } // namespace velmora::artwork

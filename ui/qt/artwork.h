@@ -9,8 +9,9 @@
 
 namespace velmora::qt {
 
-// The application icon, from the .ico's 16-colour images (32 x 32 and
-// 16 x 16), transparent where the icon's mask says so; built once.
+// The application icon, from the .ico's 16-colour images (32 x 32, 16 x 16
+// and 48 x 48; not its 256 pixel PNG), transparent where the icon's mask says
+// so; built once.
 const QIcon &applicationIcon();
 
 // assets/velmora.ico as the program carries it: written into its read-only

@@ -132,11 +132,12 @@ var Module = {};
         });
     });
 
-    // The program: its script and its WebAssembly (gzipped: the less the page
-    // has to read, the sooner it is whole) stand as data URLs in the page. Its
-    // script is run once the page has been read; the WebAssembly is then
-    // fetched, unpacked and compiled away from the page's thread while the
-    // page is painted.
+    // The program: its script stands as text in the page, and its WebAssembly
+    // (gzipped: the less the page has to read, the sooner it is whole) as a
+    // data URL. The script is run once the page has been read, as an inline
+    // script that the page's policy admits by its hash; the WebAssembly is
+    // then fetched, unpacked and compiled away from the page's thread while
+    // the page is painted.
     Module['instantiateWasm'] = (imports, receive) => {
         fetch(made('program').dataset.wasm)
             .then(packed => new Response(packed.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer())
@@ -146,7 +147,7 @@ var Module = {};
     };
     document.addEventListener('DOMContentLoaded', () => setTimeout(() => {
         const program = document.createElement('script');
-        program.src = made('program').dataset.script;
+        program.textContent = made('program').textContent;
         document.body.append(program);
     }));
     Module['onRuntimeInitialized'] = () => {
