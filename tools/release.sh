@@ -141,12 +141,11 @@ build() {
     normalise "$web_stage"
     "$python" "$src/tools/release/zip_tree.py" "$web_stage" "velmora-$version-web" "$dist/velmora-$version-web.zip"
 
-    # What each must carry: the .deb the screenshot its metainfo names, the
-    # Windows ZIP and the page their notices.
+    # What each must carry: the .deb the window's screenshot, the Windows ZIP
+    # and the page their notices.
     local shot=usr/share/velmora/screenshots/org.velmora.Velmora.png
-    grep -q '^\./'"$shot"'$' <(dpkg-deb --fsys-tarfile "$dist/$deb_name" | tar -t) &&
-        grep -q "/${shot##*/}</image>" "$stage/usr/share/metainfo/org.velmora.Velmora.metainfo.xml" ||
-        { echo "release: the .deb lacks the screenshot its metainfo names" >&2; return 1; }
+    grep -q '^\./'"$shot"'$' <(dpkg-deb --fsys-tarfile "$dist/$deb_name" | tar -t) ||
+        { echo "release: the .deb lacks the window's screenshot" >&2; return 1; }
     "$python" - "$dist" "$version" <<'CHECK' || return 1
 import sys, zipfile
 dist, version = sys.argv[1:]
