@@ -10,11 +10,11 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
 {
     calc::StageResult result = calc::calculateStage(boxes.Text1, boxes.Text2, boxes.Text3, m_separator);
     Response response;
+    // Each result as far as the calculation reached; the ones a failure kept
+    // it from are emptied, so that no caption shows what the boxes no longer give.
     for (auto [label, caption] : {std::pair{raaLabel, &result.raa}, std::pair{poutLabel, &result.pout},
                                   std::pair{paLabel, &result.pa}}) {
-        if (*caption) {
-            response.captions.push_back({label, std::move(**caption)});
-        }
+        response.captions.push_back({label, caption->has_value() ? std::move(**caption) : std::string()});
     }
     if (result.failure) {
         response.message = failureMessage(*result.failure);
@@ -55,6 +55,19 @@ std::string captionOfBox(calc::Quantity input)
 std::string failureMessage(const calc::StageFailure &failure)
 {
     using runtime::Failure;
+    // A box with no number at all reads as 0: the message says what was typed.
+    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Iam) {
+        return "В поле «" + captionOfBox(calc::Quantity::Iam) +
+               "» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+               "Введите в поле «" +
+               captionOfBox(calc::Quantity::Iam) + "» число, отличное от нуля.";
+    }
+    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Ua0) {
+        return "В поле «" + captionOfBox(calc::Quantity::Ua0) +
+               "» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+               "Введите в поле «" +
+               captionOfBox(calc::Quantity::Ua0) + "» число, отличное от нуля.";
+    }
     if (failure.kind == Failure::divisionByZero && failure.input == calc::Quantity::Iam) {
         return "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
                "Введите в поле «" +
