@@ -87,6 +87,36 @@ std::string failureMessage(const calc::StageFailure &failure)
            "Проверьте введённые числа и уменьшите их.";
 }
 
+char32_t detail::nextCodePoint(std::string_view utf8, std::size_t &at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if ((lead >> 5) == 0x6) {
+        length = 2;
+    } else if ((lead >> 4) == 0xE) {
+        length = 3;
+    } else if ((lead >> 3) == 0x1E) {
+        length = 4;
+    }
+    if (length == 0 || at + length > utf8.size()) {
+        ++at;
+        return U'\uFFFD';
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (byte(at + i) & 0x3Fu);
+    }
+    at += length;
+    return c;
+}
+
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator)
 {
     const std::string_view parting = decimalSeparator == "," ? "; " : ", ";

@@ -97,26 +97,7 @@ namespace detail {
 
 // The next code point of UTF-8 text from `at`, which it moves past it;
 // U+FFFD for a byte that starts no valid sequence.
-inline char32_t nextCodePoint(std::string_view utf8, std::size_t &at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(at);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > utf8.size()) {
-        ++at;
-        return U'\uFFFD';
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            ++at;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    at += length;
-    return c;
-}
+char32_t nextCodePoint(std::string_view utf8, std::size_t &at);
 
 // UTF-8 text in the code units of Char: bytes for char, UTF-16 for a 16-bit
 // Char (Qt's and Windows' strings), code points for a 32-bit one.

@@ -1,7 +1,8 @@
 """The page end to end in a real browser, by real input: every control's
 place, caption and font, focus and Tab, Calculate by mouse, Space and Enter,
-Enter and Esc in a box, Exit, both failure messages in their dialog, the live
-announcement, the decimal separator of the browser's language, a phone's
+Enter and Esc in a box, Exit, the failure messages in their dialog with the
+results they empty, the live announcement, the decimal separator of the
+browser's language in the results and in typed numbers, a phone's
 viewport; in Chromium also the faces drawn, the accessibility tree, a 1.25
 scale and the page offline after its first load from a local server.
     page_test.py chromium|firefox BUILD_DIR EXPECTED_LAYOUT_H
