@@ -56,17 +56,17 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     StageResult result;
 
     // 1. The inputs, in this order.
-    Checked Iam = runtime::numericPrefix(iamText);
+    Checked Iam = runtime::numericPrefix(iamText, separator);
     if (!Iam) {
         result.failure = failedAt(1, Iam.failure, Quantity::Iam);
         return result;
     }
-    const Checked Ua0 = runtime::numericPrefix(ua0Text);
+    const Checked Ua0 = runtime::numericPrefix(ua0Text, separator);
     if (!Ua0) {
         result.failure = failedAt(1, Ua0.failure, Quantity::Ua0);
         return result;
     }
-    const Checked Uamin = runtime::numericPrefix(uaminText);
+    const Checked Uamin = runtime::numericPrefix(uaminText, separator);
     if (!Uamin) {
         result.failure = failedAt(1, Uamin.failure, Quantity::Uamin);
         return result;
@@ -84,6 +84,7 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     if (!Raa) {
         const bool byIam = Raa.failure == Failure::divisionByZero;
         result.failure = failedAt(3, Raa.failure, byIam ? std::optional(Quantity::Iam) : std::nullopt);
+        result.failure->noNumber = byIam && !runtime::holdsNumber(iamText, separator);
         return result;
     }
 
@@ -105,6 +106,7 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     if (!Xi) {
         const bool byUa0 = Xi.failure == Failure::divisionByZero;
         result.failure = failedAt(6, Xi.failure, byUa0 ? std::optional(Quantity::Ua0) : std::nullopt);
+        result.failure->noNumber = byUa0 && !runtime::holdsNumber(ua0Text, separator);
         return result;
     }
 

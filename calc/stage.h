@@ -33,11 +33,14 @@ struct StageFailure {
     // The input to blame, where there is one: Iam for the division of step 3,
     // Ua0 for that of step 6, the box whose typed number is out of range.
     std::optional<Quantity> input;
+    // For the division by Iam or Ua0: its box holds no number at all ("",
+    // "abc", "-", "."), which reads as 0; false for a typed zero ("0", "-0").
+    bool noNumber = false;
 };
 
-// What one Calculate leaves: the captions of Label5 (Raa), Label7 (Pout) and
-// Label11 (Pa) that it set, in that order, and its failure if it stopped.
-// A caption left empty (nullopt) was not set and keeps what it showed before.
+// What one Calculate gives: the captions of Label5 (Raa), Label7 (Pout) and
+// Label11 (Pa) that it reached, in that order, and its failure if it stopped.
+// A caption left empty (nullopt) was not reached.
 struct StageResult {
     std::optional<std::string> raa;
     std::optional<std::string> pout;
@@ -45,13 +48,17 @@ struct StageResult {
     std::optional<StageFailure> failure;
 };
 
-// One Calculate. The texts are read with the numeric-prefix conversion ("."
-// always the decimal point); the captions use `separator`, the user's regional
-// decimal separator.
-//   ("300", "400", "60", ".") -> "4533.3", "43.3", "14.3"
-//   ("300", "400", "60", ",") -> "4533,3", "43,3", "14,3"
-//   ("100", "0", "50", ".")   -> "-2000", "-2.1", unset; division by zero at 6 (Ua0)
-//   ("0", "400", "60", ".")   -> nothing set; division by zero at step 3 (Iam)
+// One Calculate. `separator` is the user's regional decimal separator: the
+// texts are read with the numeric-prefix conversion, which takes it as a
+// decimal point beside "." (runtime/numeric_prefix.h), and the captions are
+// written with it.
+//   ("300", "400", "60", ".")       -> "4533.3", "43.3", "14.3"
+//   ("300", "400", "60", ",")       -> "4533,3", "43,3", "14,3"
+//   ("300,5", "400", "60", ",")     -> "4525,8", "43,4", "14,3"
+//   ("300,5", "400", "60", ".")     -> as "300": "4533.3", "43.3", "14.3"
+//   ("100", "0", "50", ".")         -> "-2000", "-2.1", unset; division by zero at 6 (Ua0)
+//   ("0", "400", "60", ".")         -> nothing set; division by zero at step 3 (Iam)
+//   ("abc", "400", "60", ".")       -> the same, and noNumber
 StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, std::string_view uaminText,
                            std::string_view separator);
 

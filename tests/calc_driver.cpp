@@ -6,7 +6,8 @@
 //   4533.3	43.3	14.3
 //   			division-by-zero
 //
-// --separator S sets the decimal separator of the captions (default ".").
+// --separator S sets the user's decimal separator (default "."): the captions
+// are written with it, and the texts read it as a point beside ".".
 // A line with fewer fields reads the missing ones as empty; the third field
 // runs to the end of the line. Any bytes are accepted.
 

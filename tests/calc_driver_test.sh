@@ -22,6 +22,10 @@ expect "regional separator" \
 "$(printf '4533,3\t43,3\t14,3\t')" \
 "$(printf '300\t400\t60\n' | "${driver[@]}" --separator ,)"
 
+expect "a typed regional separator is a point, and under a point a comma ends the number" \
+"$(printf '108800\t1,8\t0,6\t\n108800\t1,8\t0,6\t\n113333.3\t1.7\t0.6\t')" \
+"$(printf '12,5\t400\t60\n12.5\t400\t60\n' | "${driver[@]}" --separator ,; printf '12,5\t400\t60\n' | "${driver[@]}")"
+
 expect "typed number out of range" \
 "$(printf '\t\t\toverflow')" \
 "$(printf '300\t1e400\t60\n' | "${driver[@]}")"

@@ -45,14 +45,70 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}, {Control::Label11, "7.6"}},
          nullptr,
          "Raa (Ohm) -2000, Pout (W) -2.1, Pa (W) 7.6."},
-        {"empty boxes read as 0: Iam divides Raa", {"", "", ""}, ".", {}, "«Iam (mA)»", ""},
-        {"Ua0 = 0 after Raa and Pout are shown: the message is what is read",
-         {"100", "0", "50"},
+        {"empty boxes hold no number: Iam divides Raa; every result emptied",
+         {"", "", ""},
          ".",
-         {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}},
-         "«Ua0 (V)»",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+         "Введите в поле «Iam (mA)» число, отличное от нуля.",
          ""},
-        {"a typed number out of range names its box", {"300", "400", "1e999"}, ".", {}, "«Uamin (V)»", ""},
+        {"a typed zero in Iam: it cannot be 0",
+         {"0", "300", "30"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
+         "Введите в поле «Iam (mA)» число, отличное от нуля.",
+         ""},
+        {"letters, a sign, a point in Iam hold no number", {"abc", "300", "30"}, ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
+        {"a sign alone in Iam", {"-", "300", "30"}, ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
+        {"a point alone in Iam", {".", "300", "30"}, ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
+        {"0,5 under a point is a typed zero", {"0,5", "300", "30"}, ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "Ток Iam не может быть равен 0", ""},
+        {"Ua0 = 0 after Raa and Pout are shown: Pa emptied, the message is what is read",
+         {"120", "0", "50"},
+         ".",
+         {{Control::Label5, "-1666.7"}, {Control::Label7, "-2.6"}, {Control::Label11, ""}},
+         "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
+         "Введите в поле «Ua0 (V)» число, отличное от нуля.",
+         ""},
+        {"the same under a comma",
+         {"120", "0", "50"},
+         ",",
+         {{Control::Label5, "-1666,7"}, {Control::Label7, "-2,6"}, {Control::Label11, ""}},
+         "Напряжение Ua0 не может быть равно 0",
+         ""},
+        {"no number in Ua0: Pa emptied",
+         {"100", "", "50"},
+         ".",
+         {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}, {Control::Label11, ""}},
+         "В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+         "Введите в поле «Ua0 (V)» число, отличное от нуля.",
+         ""},
+        {"a typed number out of range names its box", {"300", "400", "1e999"}, ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "«Uamin (V)»", ""},
+        {"a typed comma under a comma separator",
+         {"12,5", "400", "60"},
+         ",",
+         {{Control::Label5, "108800"}, {Control::Label7, "1,8"}, {Control::Label11, "0,6"}},
+         nullptr,
+         "Raa (Ohm) 108800; Pout (W) 1,8; Pa (W) 0,6."},
+        {"a typed comma under a point ends the number",
+         {"12,5", "400", "60"},
+         ".",
+         {{Control::Label5, "113333.3"}, {Control::Label7, "1.7"}, {Control::Label11, "0.6"}},
+         nullptr,
+         "Raa (Ohm) 113333.3, Pout (W) 1.7, Pa (W) 0.6."},
+        {"0,5 under a comma is no zero",
+         {"0,5", "400", "60"},
+         ",",
+         {{Control::Label5, "2720000"}, {Control::Label7, "0,1"}, {Control::Label11, "0"}},
+         nullptr,
+         "Raa (Ohm) 2720000; Pout (W) 0,1; Pa (W) 0."},
+        {"a comma alone under a comma holds no number", {",", "400", "60"}, ",",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -95,17 +151,61 @@ TEST(Form1, MessagesNameTheBoxByItsCaption)
     for (const Row &row : rows) {
         EXPECT_NE(velmora::ui::failureMessage(row.failure).find(row.names), std::string::npos) << row.names;
     }
+    // A box with no number: said so, whatever the step; only Iam and Ua0 divide.
+    StageFailure noNumber{Failure::divisionByZero, 3, Quantity::Iam};
+    noNumber.noNumber = true;
+    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Iam (mA)» нет числа, и ток Iam", 0), 0u);
+    noNumber.input = Quantity::Ua0;
+    noNumber.step = 6;
+    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Ua0 (V)» нет числа, и напряжение Ua0", 0), 0u);
+}
+
+TEST(Form1, AfterAFailureNoCaptionShowsAnEarlierResult)
+{
+    // 120 / 300 / 30, then 0 / 300 / 30: nothing of the first stays.
+    const Form1 form(".");
+    const Response first = form.Command1_Click({"120", "300", "30"});
+    EXPECT_EQ(first.captions, (std::vector<Caption>{{Control::Label5, "9000"}, {Control::Label7, "13.8"},
+                                                    {Control::Label11, "4"}}));
+    const Response second = form.Command1_Click({"0", "300", "30"});
+    EXPECT_EQ(second.captions,
+              (std::vector<Caption>{{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}));
+    EXPECT_FALSE(second.message.empty());
+    EXPECT_EQ(second.announcement, "");
 }
 
 TEST(Form1, OnlyTheNumberRunReachesTheCore)
 {
     using velmora::ui::numberRun;
-    EXPECT_EQ(numberRun(std::u16string_view(u" -1.5e3 V")), " -1.5e3 ");
-    EXPECT_EQ(numberRun(std::u16string_view(u"300xxxx")), "300");
-    EXPECT_EQ(numberRun(std::u16string_view(u"x300")), "");
+    using velmora::ui::numberRunLength;
+    EXPECT_EQ(numberRun(std::u16string_view(u" -1.5e3 V"), "."), " -1.5e3 ");
+    EXPECT_EQ(numberRun(std::u16string_view(u"300xxxx"), "."), "300");
+    EXPECT_EQ(numberRun(std::u16string_view(u"x300"), "."), "");
     // A letter beyond Latin-1 whose low byte is a digit ends the run.
-    EXPECT_EQ(numberRun(std::u16string_view(u"3\u0131")), "3");
-    EXPECT_EQ(numberRun(std::wstring_view(L"12,5")), "12");
+    EXPECT_EQ(numberRun(std::u16string_view(u"3\u0131"), "."), "3");
+    EXPECT_EQ(numberRun(std::u16string_view(u"3\u0131"), ","), "3");
+    // The regional separator stays in the run; under "." a comma ends it.
+    EXPECT_EQ(numberRun(std::wstring_view(L"12,5"), "."), "12");
+    EXPECT_EQ(numberRun(std::wstring_view(L"12,5"), ","), "12,5");
+    EXPECT_EQ(numberRun(std::u16string_view(u" -1,5e3,7.2 V"), ","), " -1,5e3,7.2 ");
+    EXPECT_EQ(numberRun(std::string_view("12,5 V"), ","), "12,5 ");
+    EXPECT_EQ(numberRun(std::string_view("12,5 V"), "."), "12");
+    // A separator beyond ASCII: U+066B, one UTF-16 unit, two bytes of UTF-8.
+    EXPECT_EQ(numberRunLength(std::u16string_view(u"12\u066b" u"5x"), "\xd9\xab"), 4u);
+    EXPECT_EQ(numberRun(std::u16string_view(u"12\u066b" u"5x"), "\xd9\xab"), "12\xd9\xab" "5");
+    EXPECT_EQ(numberRun(std::string_view("12\xd9\xab" "5x"), "\xd9\xab"), "12\xd9\xab" "5");
+    EXPECT_EQ(numberRun(std::string_view("12\xd9" "5"), "\xd9\xab"), "12");
+    // A letter whose low byte is the separator's ends the run.
+    EXPECT_EQ(numberRun(std::u16string_view(u"1\u012c" u"5"), ","), "1");
+}
+
+TEST(Form1, TheRunReadsAsTheWholeText)
+{
+    // The form reads the run as the conversion reads the whole box.
+    const Form1 comma(",");
+    const std::u16string text = u"300,5 mA and more";
+    EXPECT_EQ(comma.Command1_Click({velmora::ui::numberRun(std::u16string_view(text), ","), "400", "60"}).captions,
+              comma.Command1_Click({"300,5 mA and more", "400", "60"}).captions);
 }
 
 } // namespace

@@ -10,11 +10,11 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
 {
     calc::StageResult result = calc::calculateStage(boxes.Text1, boxes.Text2, boxes.Text3, m_separator);
     Response response;
+    // Each result as far as the calculation reached; the ones a failure kept
+    // it from are emptied, so that no caption shows what the boxes no longer give.
     for (auto [label, caption] : {std::pair{raaLabel, &result.raa}, std::pair{poutLabel, &result.pout},
                                   std::pair{paLabel, &result.pa}}) {
-        if (*caption) {
-            response.captions.push_back({label, std::move(**caption)});
-        }
+        response.captions.push_back({label, caption->has_value() ? std::move(**caption) : std::string()});
     }
     if (result.failure) {
         response.message = failureMessage(*result.failure);
@@ -55,6 +55,19 @@ std::string captionOfBox(calc::Quantity input)
 std::string failureMessage(const calc::StageFailure &failure)
 {
     using runtime::Failure;
+    // A box with no number at all reads as 0: the message says what was typed.
+    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Iam) {
+        return "В поле «" + captionOfBox(calc::Quantity::Iam) +
+               "» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+               "Введите в поле «" +
+               captionOfBox(calc::Quantity::Iam) + "» число, отличное от нуля.";
+    }
+    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Ua0) {
+        return "В поле «" + captionOfBox(calc::Quantity::Ua0) +
+               "» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+               "Введите в поле «" +
+               captionOfBox(calc::Quantity::Ua0) + "» число, отличное от нуля.";
+    }
     if (failure.kind == Failure::divisionByZero && failure.input == calc::Quantity::Iam) {
         return "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
                "Введите в поле «" +
@@ -72,6 +85,36 @@ std::string failureMessage(const calc::StageFailure &failure)
     }
     return "Результат расчёта вне допустимого диапазона.\n"
            "Проверьте введённые числа и уменьшите их.";
+}
+
+char32_t detail::nextCodePoint(std::string_view utf8, std::size_t &at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if ((lead >> 5) == 0x6) {
+        length = 2;
+    } else if ((lead >> 4) == 0xE) {
+        length = 3;
+    } else if ((lead >> 3) == 0x1E) {
+        length = 4;
+    }
+    if (length == 0 || at + length > utf8.size()) {
+        ++at;
+        return U'\uFFFD';
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (byte(at + i) & 0x3Fu);
+    }
+    at += length;
+    return c;
 }
 
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator)

@@ -15,7 +15,7 @@
 
 namespace velmora::ui {
 
-// A caption to set on a label.
+// A caption to set on a label; an empty text empties it.
 struct Caption {
     Control label;
     std::string text;
@@ -23,8 +23,9 @@ struct Caption {
     friend bool operator==(const Caption &, const Caption &) = default;
 };
 
-// What a front end does after a handler, in this order: sets the captions,
-// has a screen reader say the announcement (if not empty; nothing is shown),
+// What a front end does after a handler, in this order: sets the captions
+// (a label's accessible name follows its caption, empty with it), has a
+// screen reader say the announcement (if not empty; nothing is shown),
 // shows the message (if not empty) in a modal box titled formTitle with the
 // warning icon, then ends the program if `end` is set.
 struct Response {
@@ -32,7 +33,8 @@ struct Response {
     std::string message;
     // The results as a screen reader says them, each after its caption:
     // "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.". Empty when the
-    // message says what went wrong: the message box is read instead.
+    // message says what went wrong: the message box is read instead, and
+    // what an earlier Calculate announced is taken back, silently.
     std::string announcement;
     bool end = false;
 };
@@ -47,18 +49,23 @@ struct BoxTexts {
 
 class Form1 {
 public:
-    // `decimalSeparator` is the user's regional one, for the result captions.
+    // `decimalSeparator` is the user's regional one: the result captions are
+    // written with it, and the boxes read it as a decimal point beside ".".
     explicit Form1(std::string decimalSeparator);
 
     // The handlers, in the order they are declared in the project.
 
-    // Calculate: the three results into Label5, Label7 and Label11. On a
-    // failure the captions set before it stand, the rest keep what they
-    // showed, and the message says what to change.
-    //   {"300", "400", "60"} -> Label5 "4533.3", Label7 "43.3", Label11 "14.3";
-    //                           announced "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."
-    //   {"100", "0", "50"}   -> Label5 "-2000", Label7 "-2.1"; "Напряжение Ua0 ..."
-    //   {"0", "400", "60"}   -> no caption; "Ток Iam не может быть равен 0: ..."
+    // Calculate: the three results into Label5, Label7 and Label11, always
+    // all three, in that order. On a failure the captions it reached are set,
+    // the ones it did not reach are emptied, and the message says what to
+    // change.
+    //   {"300", "400", "60"}   -> Label5 "4533.3", Label7 "43.3", Label11 "14.3";
+    //                             announced "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."
+    //   {"120", "0", "50"}     -> Label5 "-1666.7", Label7 "-2.6", Label11 "";
+    //                             "Напряжение Ua0 не может быть равно 0: ..."
+    //   {"0", "300", "30"}     -> all three ""; "Ток Iam не может быть равен 0: ..."
+    //   {"abc", "300", "30"}   -> all three ""; "В поле «Iam (mA)» нет числа, ..."
+    //   {"12,5", "400", "60"}  under "," -> Label5 "108800", ... (under "." as {"12", ...})
     // Where the decimal separator is a comma, the results are parted by
     // semicolons, so that "4533,3; Pout (W) 43,3" is heard as two numbers.
     Response Command1_Click(const BoxTexts &boxes) const;
@@ -76,6 +83,7 @@ private:
 // The message a failed Calculate shows, in Russian: what went wrong and what
 // to change, naming the box by its caption.
 //   division by zero at step 3 (Iam) -> "Ток Iam не может быть равен 0: ..."
+//   the same, Text1 holding no number -> "В поле «Iam (mA)» нет числа, и ток Iam ..."
 //   a typed number out of range in Text3 -> "Число в поле «Uamin (V)» вне ..."
 std::string failureMessage(const calc::StageFailure &failure);
 
@@ -85,33 +93,90 @@ std::string failureMessage(const calc::StageFailure &failure);
 //   {{Label5, "4533.3"}, {Label7, "43.3"}}, "." -> "Raa (Ohm) 4533.3, Pout (W) 43.3."
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator);
 
+namespace detail {
+
+// The next code point of UTF-8 text from `at`, which it moves past it;
+// U+FFFD for a byte that starts no valid sequence.
+char32_t nextCodePoint(std::string_view utf8, std::size_t &at);
+
+// UTF-8 text in the code units of Char: bytes for char, UTF-16 for a 16-bit
+// Char (Qt's and Windows' strings), code points for a 32-bit one.
+template <class Char> std::basic_string<Char> encoded(std::string_view utf8)
+{
+    if constexpr (sizeof(Char) == 1) {
+        return std::basic_string<Char>(utf8.begin(), utf8.end());
+    } else {
+        std::basic_string<Char> out;
+        for (std::size_t at = 0; at < utf8.size();) {
+            const char32_t c = nextCodePoint(utf8, at);
+            if (sizeof(Char) == 2 && c > 0xFFFF) {
+                out += static_cast<Char>(0xD800 + ((c - 0x10000) >> 10));
+                out += static_cast<Char>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<Char>(c);
+            }
+        }
+        return out;
+    }
+}
+
+template <class Char> bool numberish(Char unit)
+{
+    const auto c = static_cast<char32_t>(unit);
+    return (c >= U'0' && c <= U'9') || c == U' ' || c == U'\t' || c == U'+' || c == U'-' || c == U'.' ||
+           c == U'e' || c == U'E';
+}
+
+// The length of the run's next part at `at`: 1 for a character the grammar
+// reads, that of the regional separator where it stands there, 0 at the
+// run's end.
+template <class Char>
+std::size_t runStep(std::basic_string_view<Char> text, std::size_t at, const std::basic_string<Char> &regional)
+{
+    if (at >= text.size()) {
+        return 0;
+    }
+    if (numberish(text[at])) {
+        return 1;
+    }
+    if (!regional.empty() && text.substr(at, regional.size()) == regional) {
+        return regional.size();
+    }
+    return 0;
+}
+
+} // namespace detail
+
 // How many of the text's first characters could belong to the number the
 // numeric-prefix conversion reads: the leading run of blanks, signs, digits,
-// points and exponent letters. A front end hands the form only that run, so a
-// box's cost follows its number, not whatever was pasted after it; the value
-// read is the same. Works on UTF-16 as the toolkits keep it.
-//   u"300"  -> 3     u" -1.5e3 V" -> 8     u"300xxxxx" -> 3     u"x300" -> 0
-template <class Char> std::size_t numberRunLength(std::basic_string_view<Char> text)
+// points, exponent letters and the user's regional decimal separator
+// (`separator`, UTF-8 as the form has it). A front end hands the form only
+// that run, so a box's cost follows its number, not whatever was pasted after
+// it; the value read is the same. Works on UTF-16 as the toolkits keep it.
+//   u"300", "."  -> 3     u" -1.5e3 V", "." -> 8     u"300xxxxx", "." -> 3
+//   u"x300", "." -> 0     u"12,5 V", "," -> 5        u"12,5 V", "." -> 2
+template <class Char> std::size_t numberRunLength(std::basic_string_view<Char> text, std::string_view separator)
 {
+    const std::basic_string<Char> regional = detail::encoded<Char>(separator);
     std::size_t end = 0;
-    for (; end < text.size(); ++end) {
-        const auto c = static_cast<char32_t>(text[end]);
-        const bool numberish = (c >= U'0' && c <= U'9') || c == U' ' || c == U'\t' || c == U'+' ||
-                               c == U'-' || c == U'.' || c == U'e' || c == U'E';
-        if (!numberish) {
-            break;
-        }
+    while (const std::size_t step = detail::runStep(text, end, regional)) {
+        end += step;
     }
     return end;
 }
 
-// That run narrowed to the ASCII the conversion reads.
-template <class Char> std::string numberRun(std::basic_string_view<Char> text)
+// That run as the UTF-8 the conversion reads: its ASCII as it is, each
+// regional separator as `separator`.
+template <class Char> std::string numberRun(std::basic_string_view<Char> text, std::string_view separator)
 {
-    const std::size_t length = numberRunLength(text);
-    std::string run(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) {
-        run[i] = static_cast<char>(text[i]);
+    const std::basic_string<Char> regional = detail::encoded<Char>(separator);
+    std::string run;
+    for (std::size_t at = 0; const std::size_t step = detail::runStep(text, at, regional); at += step) {
+        if (step == 1 && detail::numberish(text[at])) {
+            run += static_cast<char>(text[at]);
+        } else {
+            run += separator;
+        }
     }
     return run;
 }

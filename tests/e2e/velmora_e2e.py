@@ -309,6 +309,31 @@ def texts_of(accessible):
     return found
 
 
+def failed_calculate(session, copy, tag, inputs, results, says):
+    """Calculate with these inputs: a message titled as the window that says
+    `says`, the results `results` behind it as a screen reader reads them,
+    and OK closes it."""
+    for caption, text in zip(("Iam (mA)", "Ua0 (V)", "Uamin (V)"), inputs):
+        copy.type_into(caption, text)
+    copy.click(copy.control("push button", "Рассчитать"))
+    box = wait_for(copy.message_box, "the message box")
+    typed = " / ".join(text or "(empty)" for text in inputs)
+    what = f"{tag} {typed}"
+    if not check(box is not None, f"{what}: a message titled {TITLE}"):
+        return
+    texts = texts_of(box)
+    check(any(says in t for t in texts), f"{what}: the message says '{says}' ({texts})")
+    got = wait_for(lambda: copy.results() == results and copy.results(), "the results behind the message")
+    check(got == results, f"{what}: the results read {results} (read {copy.results()})")
+    ok_button = Copy._find_in(box, "push button")
+    if ok_button is not None:
+        copy.click(ok_button)
+    else:
+        session.xdotool("key", "Return")
+    check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
+          f"{what}: the message closes")
+
+
 def run_at(dpi):
     session = Session(dpi)
     tag = f"[{dpi} dpi]"
@@ -374,20 +399,12 @@ def run_at(dpi):
         time.sleep(0.3)  # a computation, had one been started, would be done by now
         check(copy.results() == before and copy.process.poll() is None, f"{tag} Enter and Esc in the boxes compute nothing")
 
-        # Iam = 0: the message, then the program goes on.
-        copy.type_into("Iam (mA)", "0")
-        copy.click(copy.control("push button", "Рассчитать"))
-        box = wait_for(copy.message_box, "the message box")
-        if check(box is not None, f"{tag} Iam = 0 shows a message titled {TITLE}"):
-            check(any("Iam (mA)" in t for t in texts_of(box)), f"{tag} the message names the Iam box")
-            check(copy.results() == before, f"{tag} Iam = 0 leaves the results")
-            ok_button = Copy._find_in(box, "push button")
-            if ok_button is not None:
-                copy.click(ok_button)
-            else:
-                session.xdotool("key", "Return")
-            check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
-                  f"{tag} the message closes")
+        # Iam = 0: the message, titled as the window and naming the Iam box;
+        # the results of the Calculate before it are emptied; then the
+        # program goes on.
+        check(before == TABLE[-1][-1], f"{tag} the results of the last row stand before Iam = 0 ({before})")
+        failed_calculate(session, copy, tag, ("0", TABLE[-1][1], TABLE[-1][2]), ("", "", ""),
+                         "Ток Iam не может быть равен 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)»")
         copy.type_into("Iam (mA)", "300")
         copy.type_into("Ua0 (V)", "400")
         copy.type_into("Uamin (V)", "60")
@@ -418,6 +435,23 @@ def run_at(dpi):
         session.xdotool("key", "Tab", "space")
         got = wait_for(lambda: second.results()[0] and second.results(), "the second copy's results")
         check(got == ("4533,3", "43,3", "14,3"), f"{tag} under a Russian locale the results use a comma ({got})")
+        # There a typed comma is the decimal point, and a point still is one.
+        for iam, ua0, uamin, expected in (("12,5", "400", "60", ("108800", "1,8", "0,6")),
+                                          ("300,5", "400,7", "60,1", ("4533,8", "43,5", "14,3")),
+                                          ("12.5", "400", "60", ("108800", "1,8", "0,6"))):
+            for caption, text in (("Iam (mA)", iam), ("Ua0 (V)", ua0), ("Uamin (V)", uamin)):
+                second.type_into(caption, text)
+            session.xdotool("key", "Tab", "space")
+            got = wait_for(lambda: second.results() == expected and second.results(), f"results of {iam}")
+            check(got == expected, f"{tag} under a Russian locale {iam}, {ua0}, {uamin} gives {expected} "
+                                   f"(read {second.results()})")
+        # A failure empties what it did not reach; a box with no number is told so.
+        failed_calculate(session, second, f"{tag} ru_RU", ("120", "0", "50"), ("-1666,7", "-2,6", ""),
+                         "Напряжение Ua0 не может быть равно 0")
+        failed_calculate(session, second, f"{tag} ru_RU", ("abc", "300", "30"), ("", "", ""),
+                         "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0")
+        failed_calculate(session, second, f"{tag} ru_RU", ("120", "", "50"), ("-1666,7", "-2,6", ""),
+                         "В поле «Ua0 (V)» нет числа")
         # Qt's own texts in Russian too: the buttons' actions.
         actions = second.control("push button", "Рассчитать").queryAction()
         described = [actions.getDescription(i) for i in range(actions.nActions)]

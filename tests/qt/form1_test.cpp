@@ -239,33 +239,57 @@ TEST_F(Form1Test, SpaceAndEnterOnTheFocusedCalculateButtonCompute)
     EXPECT_EQ(clicks.count(), 4);
 }
 
-TEST_F(Form1Test, ZeroDivisorsLeaveTheCaptionsAndTellTheUserOnce)
+TEST_F(Form1Test, ZeroDivisorsEmptyWhatTheyDidNotReachAndTellTheUserOnce)
 {
-    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
-    const QStringList before = captions();
+    const QString point = QLocale::system().decimalPoint();
+    const QStringList none{QString(), QString(), QString()};
+    calculate(QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("30"));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("9000"), QStringLiteral("13") + point + QStringLiteral("8"),
+                                       QStringLiteral("4")}));
 
-    // Iam = 0: nothing is shown before the failure.
-    calculate(QStringLiteral("0"), QStringLiteral("400"), QStringLiteral("60"));
-    EXPECT_EQ(captions(), before);
+    // Iam = 0: nothing is reached before the failure, so nothing of the
+    // earlier results stays.
+    calculate(QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("30"));
+    EXPECT_EQ(captions(), none);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Iam (mA)")));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Ток Iam не может быть равен 0"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("«Iam (mA)»")));
 
-    // Ua0 = 0: Raa and Pout are shown, Pa keeps its caption.
-    calculate(QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("50"));
-    EXPECT_EQ(captions(),
-              (QStringList{QStringLiteral("-2000"),
-                           QStringLiteral("-2") + QLocale::system().decimalPoint() + QStringLiteral("1"),
-                           before[2]}));
+    // Ua0 = 0: Raa and Pout are shown, Pa is emptied.
+    calculate(QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("30"));
+    calculate(QStringLiteral("120"), QStringLiteral("0"), QStringLiteral("50"));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("-1666") + point + QStringLiteral("7"),
+                                       QStringLiteral("-2") + point + QStringLiteral("6"), QString()}));
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("Ua0 (V)")));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Напряжение Ua0 не может быть равно 0")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("«Ua0 (V)»")));
+
+    // A box with no number in it is told as such.
+    for (const QString &typed : {QString(), QStringLiteral("abc"), QStringLiteral("-"), QStringLiteral(".")}) {
+        SCOPED_TRACE(typed.toStdString());
+        calculate(QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("30"));
+        const qsizetype shown = messages.size();
+        calculate(typed, QStringLiteral("300"), QStringLiteral("30"));
+        EXPECT_EQ(captions(), none);
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(messages.last(), QStringLiteral("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: "
+                                                  "на него делится расчёт Raa.\n"
+                                                  "Введите в поле «Iam (mA)» число, отличное от нуля."));
+    }
+    calculate(QStringLiteral("100"), QStringLiteral("V"), QStringLiteral("50"));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("-2000"), QStringLiteral("-2") + point + QStringLiteral("1"),
+                                       QString()}));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("В поле «Ua0 (V)» нет числа"))) << messages.last().toStdString();
 
     // A typed number out of range names its box; the program goes on.
+    const qsizetype shown = messages.size();
     calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("1e999"));
-    ASSERT_EQ(messages.size(), 3);
-    EXPECT_TRUE(messages[2].contains(QStringLiteral("Uamin (V)")));
+    ASSERT_EQ(messages.size(), shown + 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("Uamin (V)")));
+    EXPECT_EQ(captions(), none);
     calculate(QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("120"));
     EXPECT_EQ(form->widget<Control::Label5>()->text(), QStringLiteral("3600"));
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.size(), shown + 1);
 }
 
 TEST_F(Form1Test, LongPastedTextCostsOnlyItsNumber)
@@ -317,6 +341,17 @@ TEST_F(Form1Test, ScreenReadersHearCaptionsAndValues)
     for (const auto &[label, caption] : results) {
         EXPECT_EQ(accessibleText(label, QAccessible::Name), label->text());
         EXPECT_FALSE(label->text().isEmpty());
+    }
+    // A result a failed Calculate did not reach is named by nothing again;
+    // the ones it reached by their new values.
+    calculate(QStringLiteral("120"), QStringLiteral("0"), QStringLiteral("50"));
+    EXPECT_TRUE(accessibleText(results[0].first, QAccessible::Name).startsWith(QStringLiteral("-1666")));
+    EXPECT_TRUE(accessibleText(results[1].first, QAccessible::Name).startsWith(QStringLiteral("-2")));
+    EXPECT_EQ(accessibleText(results[2].first, QAccessible::Name), QString());
+    EXPECT_EQ(accessibleText(results[2].first, QAccessible::Description), QStringLiteral("Pa (W)"));
+    calculate(QStringLiteral("abc"), QStringLiteral("400"), QStringLiteral("60"));
+    for (const auto &[label, caption] : results) {
+        EXPECT_EQ(accessibleText(label, QAccessible::Name), QString());
     }
     for (const Control caption : {Control::Label4, Control::Label6, Control::Label10}) {
         EXPECT_EQ(static_cast<QLabel *>(form->control(caption))->buddy(), nullptr);
@@ -426,10 +461,42 @@ TEST(Form1Locale, TheRegionalSeparatorDecides)
     } else {
         GTEST_SKIP() << "locale " << name.toStdString() << " is neither English nor Russian";
     }
-    // Input keeps the point whatever the locale.
-    form.widget<Control::Text1>()->setText(QStringLiteral("300,5"));
-    form.widget<Control::Command1>()->click();
-    EXPECT_TRUE(form.widget<Control::Label5>()->text().startsWith(QStringLiteral("4533")));
+    // The point reads whatever the locale; a comma reads as a point where
+    // the region has it, and ends the number elsewhere.
+    const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+    struct Typed {
+        QString iam, ua0, uamin;
+        QString raaUnderAComma, raaUnderAPoint;
+    };
+    const Typed rows[] = {
+        {QStringLiteral("300.5"), QStringLiteral("400"), QStringLiteral("60"), QStringLiteral("4525,8"),
+         QStringLiteral("4525.8")},
+        {QStringLiteral("300,5"), QStringLiteral("400"), QStringLiteral("60"), QStringLiteral("4525,8"),
+         QStringLiteral("4533.3")},
+        {QStringLiteral("12,5"), QStringLiteral("400"), QStringLiteral("60"), QStringLiteral("108800"),
+         QStringLiteral("113333.3")},
+        {QStringLiteral("300,5"), QStringLiteral("400,7"), QStringLiteral("60,1"), QStringLiteral("4533,8"),
+         QStringLiteral("4533.3")},
+        {QStringLiteral(" 0,5 mA"), QStringLiteral("400"), QStringLiteral("60"), QStringLiteral("2720000"),
+         QString()},
+    };
+    QStringList messages;
+    form.setMessagePresenter([&](QWidget *, const QString &, const QString &text) { messages << text; });
+    for (const Typed &row : rows) {
+        SCOPED_TRACE(row.iam.toStdString());
+        messages.clear();
+        form.widget<Control::Text1>()->setText(row.iam);
+        form.widget<Control::Text2>()->setText(row.ua0);
+        form.widget<Control::Text3>()->setText(row.uamin);
+        form.widget<Control::Command1>()->click();
+        const QString raa = comma ? row.raaUnderAComma : row.raaUnderAPoint;
+        EXPECT_EQ(form.widget<Control::Label5>()->text(), raa);
+        // Under a point, " 0,5 mA" is a typed 0.
+        EXPECT_EQ(messages, raa.isEmpty() ? QStringList{QStringLiteral(
+                                                "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
+                                                "Введите в поле «Iam (mA)» число, отличное от нуля.")}
+                                          : QStringList{});
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 """The page end to end in a real browser, by real input: every control's
 place, caption and font, focus and Tab, Calculate by mouse, Space and Enter,
-Enter and Esc in a box, Exit, both failure messages in their dialog, the live
-announcement, the decimal separator of the browser's language, a phone's
-viewport, the page's Content-Security-Policy (its own scripts by their hashes,
-and nothing injected runs); in Chromium also the faces drawn, the
-accessibility tree, a 1.25 scale and the page offline after its first load
-from a local server.
+Enter and Esc in a box, Exit, the failure messages in their dialog with the
+results they empty, the live announcement, the decimal separator of the
+browser's language in the results and in typed numbers, a phone's viewport,
+the page's Content-Security-Policy (its own scripts by their hashes, and
+nothing injected runs); in Chromium also the faces drawn, the accessibility
+tree, a 1.25 scale and the page offline after its first load from a local
+server.
     page_test.py chromium|firefox BUILD_DIR EXPECTED_LAYOUT_H
 Exits 0 when every check passed, 77 when a browser or driver is missing."""
 
@@ -35,6 +36,10 @@ IAM_ZERO = ("Ток Iam не может быть равен 0: на него д�
             "Введите в поле «Iam (mA)» число, отличное от нуля.")
 UA0_ZERO = ("Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
             "Введите в поле «Ua0 (V)» число, отличное от нуля.")
+IAM_NO_NUMBER = ("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+                 "Введите в поле «Iam (mA)» число, отличное от нуля.")
+UA0_NO_NUMBER = ("В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+                 "Введите в поле «Ua0 (V)» число, отличное от нуля.")
 TYPICAL = ("300", "400", "60")
 TYPICAL_SHOWN = ("4533.3", "43.3", "14.3")
 SEPARATORS = {"en-GB": ".", "ru-RU": ",", "de-DE": ","}
@@ -234,15 +239,65 @@ def key_paths(b, check, url, layout, separator):
 
     type_inputs(b, TYPICAL)
     b.click("Command1")
+    check("the results are announced before the failure", b.wait(
+        "return document.getElementById('announce').textContent.startsWith('Raa');"))
     type_inputs(b, ("100", "0", "50"))
     b.click("Command1")
     now = state(b)
     check.equal("Ua0 = 0: its message", [now["dialog"], now["message"]], [True, UA0_ZERO])
-    check.equal("Ua0 = 0: the results before it set, the last kept", results(b),
-                shown(("-2000", "-2.1", "14.3"), separator))
+    check.equal("Ua0 = 0: the results before it set, the last emptied", results(b),
+                shown(("-2000", "-2.1", ""), separator))
+    check.equal("Ua0 = 0: what was announced is taken back", b.js(
+        "return document.getElementById('announce').textContent;"), "")
     b.keys([ESCAPE])
     now = state(b)
     check("Esc closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
+
+    # A box with no number at all is told as such; nothing of the last results stays.
+    for typed in ("", "abc", "-", "."):
+        type_inputs(b, TYPICAL)
+        b.click("Command1")
+        failure(b, check, "Iam %r: no number, every result emptied" % typed, (typed, "300", "30"), IAM_NO_NUMBER,
+                ["", "", ""])
+    failure(b, check, "Ua0 'V': no number, Pa emptied", ("100", "V", "50"), UA0_NO_NUMBER,
+            shown(("-2000", "-2.1", ""), separator))
+    if separator == ".":
+        # Under a point a comma ends the number.
+        type_inputs(b, ("12,5", "400", "60"))
+        b.click("Command1")
+        check.equal("12,5 reads as 12 where the separator is a point", results(b), ["113333.3", "1.7", "0.6"])
+
+
+def failure(b, check, name, inputs, message, want):
+    """Calculate with these inputs: the message and the results behind it;
+    Enter closes it."""
+    type_inputs(b, inputs)
+    b.click("Command1")
+    now = state(b)
+    check.equal(name, [now["dialog"], now["message"], results(b)], [True, message, want])
+    b.keys([ENTER])
+
+
+def comma_language(b, check, url, language):
+    """A browser language with a decimal comma: the comma typed in a box is a
+    point too, and a failure empties what it did not reach."""
+    load(b, url)
+    for inputs, want in ((("12,5", "400", "60"), ["108800", "1,8", "0,6"]),
+                         (("300,5", "400,7", "60,1"), ["4533,8", "43,5", "14,3"]),
+                         (("12.5", "400", "60"), ["108800", "1,8", "0,6"])):
+        type_inputs(b, inputs)
+        b.click("Command1")
+        check.equal("%s: %s gives the results of its commas as points" % (language, " / ".join(inputs)),
+                    results(b), want)
+    type_inputs(b, ("120", "300", "30"))
+    b.click("Command1")
+    check.equal("%s: 120 / 300 / 30" % language, results(b), ["9000", "13,8", "4"])
+    failure(b, check, "%s: 120 / 0 / 50: its message, Raa and Pout shown, Pa emptied" % language,
+            ("120", "0", "50"), UA0_ZERO, ["-1666,7", "-2,6", ""])
+    failure(b, check, "%s: 0 / 300 / 30: its message, every result emptied" % language,
+            ("0", "300", "30"), IAM_ZERO, ["", "", ""])
+    failure(b, check, "%s: a comma alone holds no number" % language, (",", "300", "30"), IAM_NO_NUMBER,
+            ["", "", ""])
 
 
 class PageScripts(html.parser.HTMLParser):
@@ -462,6 +517,25 @@ def chromium_only(check, page, url, server_url, layout):
             b.click("Command1")
             check.equal("%s: the separator of the language" % language, results(b),
                         shown(TYPICAL_SHOWN, SEPARATORS[language]))
+            if language == "ru-RU":
+                comma_language(b, check, url, language)
+                # An emptied result has no text for a screen reader; the ones
+                # reached have their values. A status takes no name from its
+                # text: what is read is the text inside it.
+                type_inputs(b, ("120", "0", "50"))
+                b.click("Command1")
+                b.keys([ENTER])
+                nodes = {n["nodeId"]: n for n in b.cdp("Accessibility.getFullAXTree")["nodes"]}
+
+                def text_in(node):
+                    return "".join(child.get("name", {}).get("value", "") if child.get("role", {}).get("value") in
+                                   ("StaticText", "text") else text_in(child)
+                                   for child in (nodes[c] for c in node.get("childIds", []) if c in nodes))
+                read = {n.get("description", {}).get("value", ""): (n.get("name", {}).get("value", ""), text_in(n))
+                        for n in nodes.values() if n.get("role", {}).get("value") == "status"}
+                check.equal("ru-RU: the results' accessible names and texts after 120 / 0 / 50",
+                            [read.get(caption) for caption in RESULT_DESCRIPTIONS.values()],
+                            [("", "-1666,7"), ("", "-2,6"), ("", "")])
         finally:
             b.close()
 
@@ -534,6 +608,7 @@ def main():
                 type_inputs(b, TYPICAL)
                 b.click("Command1")
                 check.equal("ru-RU: the separator of the language", results(b), shown(TYPICAL_SHOWN, ","))
+                comma_language(b, check, url, "ru-RU")
             finally:
                 b.close()
             content_policy(browsers.Firefox(), check, page, url, server)

@@ -141,11 +141,12 @@ void Picture::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(0, 0), m_scaled);
 }
 
-std::string readText(const TextBox &box)
+std::string readText(const TextBox &box, std::string_view separator)
 {
     const QString text = box.text(); // shared, not copied
     return ui::numberRun(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())));
+                                             static_cast<std::size_t>(text.size())),
+                         separator);
 }
 
 } // namespace velmora::qt

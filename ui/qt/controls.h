@@ -13,6 +13,7 @@
 #include "ui/resample.h"
 
 #include <string>
+#include <string_view>
 
 namespace velmora::qt {
 
@@ -80,9 +81,9 @@ private:
 };
 
 // The part of the box's text that the numeric-prefix conversion can read
-// (ui::numberRun), so that its cost follows the number, not the length of
-// whatever was pasted after it.
-std::string readText(const TextBox &box);
+// (ui::numberRun, with the user's decimal separator), so that its cost
+// follows the number, not the length of whatever was pasted after it.
+std::string readText(const TextBox &box, std::string_view separator);
 
 // The widget class of each kind of control.
 template <ui::ControlKind> struct WidgetKind;

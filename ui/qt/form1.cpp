@@ -167,9 +167,10 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     // context: a receiver of its click would be announced as a control the
     // button controls.
     connect(widget<ui::calculateButton>(), &QPushButton::clicked, widget<ui::calculateButton>(), [this] {
-        const std::string iam = readText(*widget<ui::iamBox>());
-        const std::string ua0 = readText(*widget<ui::ua0Box>());
-        const std::string uamin = readText(*widget<ui::uaminBox>());
+        const std::string &separator = m_form.decimalSeparator();
+        const std::string iam = readText(*widget<ui::iamBox>(), separator);
+        const std::string ua0 = readText(*widget<ui::ua0Box>(), separator);
+        const std::string uamin = readText(*widget<ui::uaminBox>(), separator);
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
     });
     connect(widget<ui::exitButton>(), &QPushButton::clicked, widget<ui::exitButton>(),

@@ -51,9 +51,10 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 // Calculate, with the boxes' texts as the page holds them.
 EMSCRIPTEN_KEEPALIVE const char *velmora_calculate(const char *text1, const char *text2, const char *text3)
 {
-    return carried(form->Command1_Click({ui::numberRun(std::string_view(text1)),
-                                         ui::numberRun(std::string_view(text2)),
-                                         ui::numberRun(std::string_view(text3))}));
+    const std::string &separator = form->decimalSeparator();
+    return carried(form->Command1_Click({ui::numberRun(std::string_view(text1), separator),
+                                         ui::numberRun(std::string_view(text2), separator),
+                                         ui::numberRun(std::string_view(text3), separator)}));
 }
 
 // Exit.

@@ -72,6 +72,9 @@ var Module = {};
         }
         const announcer = made('announce');
         if (response.message) {
+            // What an earlier Calculate announced is taken back, silently.
+            clearTimeout(announcing);
+            announcer.textContent = '';
             made('message-title').textContent = document.title;
             made('message-text').textContent = response.message;
             returnFocus = document.activeElement;

@@ -108,4 +108,11 @@ void ScreenReaderNotes::announce(std::string_view text)
     NotifyWinEvent(liveRegionChangedEvent, m_liveRegion, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void ScreenReaderNotes::takeBack()
+{
+    if (m_liveRegion != nullptr) {
+        SetWindowTextW(m_liveRegion, L"");
+    }
+}
+
 } // namespace velmora::win32

@@ -43,6 +43,9 @@ public:
     // Has screen readers say `text` (UTF-8) when they are next idle: the live
     // region's name becomes the text, and the system is told it changed.
     void announce(std::string_view text);
+    // Takes back what was said: the live region is emptied, and no screen
+    // reader is told, so nothing is said.
+    void takeBack();
 
 private:
     IAccPropServices *m_services = nullptr;

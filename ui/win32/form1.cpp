@@ -151,13 +151,14 @@ std::string decimalSeparator()
     return narrow(separator);
 }
 
-// Read text: the box's text as far as the numeric-prefix conversion can read.
-std::string readText(HWND box)
+// Read text: the box's text as far as the numeric-prefix conversion can read,
+// the user's decimal separator included.
+std::string readText(HWND box, std::string_view separator)
 {
     const int length = GetWindowTextLengthW(box);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int read = GetWindowTextW(box, text.data(), length + 1);
-    return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))));
+    return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))), separator);
 }
 
 // Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
@@ -402,9 +403,10 @@ void Form1::clicked(ui::Control button)
 {
     switch (button) {
     case ui::calculateButton: {
-        const std::string iam = readText(control(ui::iamBox));
-        const std::string ua0 = readText(control(ui::ua0Box));
-        const std::string uamin = readText(control(ui::uaminBox));
+        const std::string &separator = m_form.decimalSeparator();
+        const std::string iam = readText(control(ui::iamBox), separator);
+        const std::string ua0 = readText(control(ui::ua0Box), separator);
+        const std::string uamin = readText(control(ui::uaminBox), separator);
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
         break;
     }
@@ -423,6 +425,8 @@ void Form1::carryOut(const ui::Response &response)
     }
     if (!response.announcement.empty()) {
         m_notes.announce(response.announcement);
+    } else {
+        m_notes.takeBack();
     }
     if (!response.message.empty()) {
         MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::formTitle).c_str(),

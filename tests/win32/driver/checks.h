@@ -56,6 +56,8 @@ void checkCalculate(const Copy &copy, const Options &options);
 void checkFocus(const Copy &copy);
 void checkEnterAndEsc(const Copy &copy);
 void checkFailures(const Copy &copy, const Options &options);
+// What a typed point and a typed regional separator read as.
+void checkTypedSeparator(const Copy &copy, const Options &options);
 
 // screen_reader_checks.cpp: what MSAA tells of the chart, and what is said
 // after Calculate.

@@ -25,11 +25,17 @@ const Row table[] = {
     {L"3", L"1000", L"0", Row::mouse, L"1333333", L"1.3", L"0.3"},
 };
 
-// What the two messages say, word for word.
+// What the messages say, word for word.
 constexpr const wchar_t *iamIsZero = L"Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
                                      L"Введите в поле «Iam (mA)» число, отличное от нуля.";
 constexpr const wchar_t *ua0IsZero = L"Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
                                      L"Введите в поле «Ua0 (V)» число, отличное от нуля.";
+constexpr const wchar_t *iamHoldsNoNumber =
+    L"В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+    L"Введите в поле «Iam (mA)» число, отличное от нуля.";
+constexpr const wchar_t *ua0HoldsNoNumber =
+    L"В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+    L"Введите в поле «Ua0 (V)» число, отличное от нуля.";
 
 // Clicks Calculate, or tabs to it from the last box and presses Space or Enter.
 void pressCalculate(const Copy &copy, decltype(Row::press) how)
@@ -275,11 +281,24 @@ void checkFailures(const Copy &copy, const Options &options)
     clickCentre(copy.control(ui::calculateButton));
     waitFor([&] { return copy.results() == first; });
 
-    // Iam = 0 stops before any caption is set.
-    checkFailure(copy, L"0", L"400", L"60", iamIsZero, first);
-    // Ua0 = 0: Raa and Pout come first, then the division by Ua0 stops it; Pa keeps what it showed.
-    checkFailure(copy, L"100", L"0", L"50", ua0IsZero,
-                 {L"-2000", localized(L"-2.1", options), first[2]});
+    // Iam = 0 stops before any caption is set: the three of the run before are emptied.
+    const std::vector<std::wstring> none(3);
+    checkFailure(copy, L"0", L"400", L"60", iamIsZero, none);
+    // Ua0 = 0: Raa and Pout come first, then the division by Ua0 stops it; Pa is emptied.
+    copy.typeInto(ui::iamBox, L"300");
+    copy.typeInto(ui::ua0Box, L"400");
+    copy.typeInto(ui::uaminBox, L"60");
+    clickCentre(copy.control(ui::calculateButton));
+    waitFor([&] { return copy.results() == first; });
+    checkFailure(copy, L"120", L"0", L"50", ua0IsZero,
+                 {localized(L"-1666.7", options), localized(L"-2.6", options), L""});
+    // A box with no number at all is told as such; what the failure did not reach is emptied.
+    for (const wchar_t *typed : {L"", L"abc", L"-", L"."}) {
+        checkFailure(copy, typed, L"300", L"30", iamHoldsNoNumber, none);
+    }
+    checkFailure(copy, L"100", L"V", L"50", ua0HoldsNoNumber, {L"-2000", localized(L"-2.1", options), L""});
+    // A typed zero is no "no number", with the region's separator too.
+    checkFailure(copy, options.decimal == L"," ? L"0,0" : L"0.0", L"300", L"30", iamIsZero, none);
 
     copy.typeInto(ui::iamBox, L"300");
     copy.typeInto(ui::ua0Box, L"400");
@@ -287,6 +306,37 @@ void checkFailures(const Copy &copy, const Options &options)
     clickCentre(copy.control(ui::calculateButton));
     const bool again = waitFor([&] { return copy.results() == first; });
     check(again, "after the messages Calculate works again: " + narrow(results(copy.results())));
+}
+
+void checkTypedSeparator(const Copy &copy, const Options &options)
+{
+    // Typed as a Russian user types: a comma is the point where the region
+    // has one, and ends the number where it has a point; a point is one
+    // everywhere. Worked out by hand.
+    const bool comma = options.decimal == L",";
+    struct Typed {
+        const wchar_t *iam, *ua0, *uamin;
+        std::vector<std::wstring> underAComma, underAPoint;
+    };
+    const Typed rows[] = {
+        {L"12,5", L"400", L"60", {L"108800", L"1,8", L"0,6"}, {L"113333.3", L"1.7", L"0.6"}},
+        {L"12.5", L"400", L"60", {L"108800", L"1,8", L"0,6"}, {L"108800", L"1.8", L"0.6"}},
+        {L"300,5", L"400,7", L"60,1", {L"4533,8", L"43,5", L"14,3"}, {L"4533.3", L"43.3", L"14.3"}},
+        {L" 4533,3 mA", L"400", L"60", {L"300", L"655,1", L"215,7"}, {L"300", L"655", L"215.7"}},
+    };
+    for (const Typed &row : rows) {
+        const std::vector<std::wstring> &expected = comma ? row.underAComma : row.underAPoint;
+        const bool typed = copy.typeInto(ui::iamBox, row.iam) && copy.typeInto(ui::ua0Box, row.ua0) &&
+                           copy.typeInto(ui::uaminBox, row.uamin);
+        if (typed) {
+            clickCentre(copy.control(ui::calculateButton));
+        }
+        waitFor([&] { return copy.results() == expected; });
+        check(typed && copy.results() == expected && copy.messageBoxes().empty(),
+              "under the decimal separator " + inQuotes(options.decimal) + ", " +
+                  inQuotes(std::wstring(row.iam) + L" / " + row.ua0 + L" / " + row.uamin) + " gives " +
+                  narrow(results(expected)) + " (read " + narrow(results(copy.results())) + ")");
+    }
 }
 
 } // namespace velmora::driver

@@ -69,6 +69,7 @@ int run(const Options &options)
     checkFocus(copy);
     checkEnterAndEsc(copy);
     checkFailures(copy, options);
+    checkTypedSeparator(copy, options);
     checkAnnouncements(copy, options);
     checkTwoCopies(copy, options);
     checkDpiChange(options);

@@ -114,6 +114,21 @@ bool heardWhen(const std::function<bool()> &condition)
     });
 }
 
+// The name MSAA gives a window's client object; "<no object>" where it has none.
+std::wstring msaaName(HWND w)
+{
+    IAccessible *accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void **>(&accessible))) ||
+        accessible == nullptr) {
+        return L"<no object>";
+    }
+    BSTR text = nullptr;
+    std::wstring name = SUCCEEDED(accessible->get_accName(self(), &text)) ? taken(text) : L"";
+    accessible->Release();
+    return name;
+}
+
 } // namespace
 
 void checkChartForScreenReaders(const Copy &copy)
@@ -194,9 +209,10 @@ void checkAnnouncements(const Copy &copy, const Options &options)
               "Calculate shows its results where there are no live regions");
     }
 
-    // A failure says its message in a box, and nothing in the live region:
-    // the program announces before it shows the box, so any event is here
-    // by the time the box is. Where there is no live region, neither made one.
+    // A failure says its message in a box, and nothing in the live region,
+    // whose earlier results it takes back without an event: the program
+    // does that before it shows the box, so any event is here by the time
+    // the box is. Where there is no live region, neither made one.
     const bool typedZero = copy.typeInto(ui::iamBox, L"0");
     if (typedZero) {
         copy.toFront();
@@ -209,16 +225,46 @@ void checkAnnouncements(const Copy &copy, const Options &options)
         return box != nullptr;
     });
     heardWhen([] { return true; });
-    check(typedZero && box != nullptr && heard.empty() && (!options.liveRegion || textOr(live) == said),
-          format(options.liveRegion
-                     ? "a failed Calculate shows its message and changes no live region (%u events)"
-                     : "neither Calculate nor its failure changes a live region (%u events)",
-                 unsigned(heard.size())));
+    const std::wstring left = textOr(live);
+    const unsigned events = unsigned(heard.size());
+    check(typedZero && box != nullptr && heard.empty() && (!options.liveRegion || left.empty()),
+          options.liveRegion ? format("a failed Calculate shows its message, raises no live-region event (%u "
+                                      "events) and takes back what was announced (left %s)",
+                                      events, inQuotes(left).c_str())
+                             : format("neither Calculate nor its failure changes a live region (%u events)", events));
+    if (box != nullptr) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        waitFor([&] { return copy.messageBoxes().empty(); });
+    }
+
+    // The results a failure did not reach are named by nothing under MSAA,
+    // the ones it reached by their new values.
+    const bool typedUa0Zero = copy.typeInto(ui::iamBox, L"120") && copy.typeInto(ui::ua0Box, L"0") &&
+                              copy.typeInto(ui::uaminBox, L"50");
+    if (typedUa0Zero) {
+        clickCentre(copy.control(ui::calculateButton));
+    }
+    box = nullptr;
+    waitFor([&] {
+        const auto boxes = copy.messageBoxes();
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr;
+    });
+    const std::vector<std::wstring> expected{localized(L"-1666.7", options), localized(L"-2.6", options), L""};
+    std::vector<std::wstring> names;
+    for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+        names.push_back(msaaName(copy.control(result)));
+    }
+    check(typedUa0Zero && box != nullptr && names == expected,
+          "after 120 / 0 / 50 MSAA names the results " + narrow(results(names)) + ", expected " +
+              narrow(results(expected)));
     if (box != nullptr) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         waitFor([&] { return copy.messageBoxes().empty(); });
     }
     copy.typeInto(ui::iamBox, row.iam);
+    copy.typeInto(ui::ua0Box, row.ua0);
+    copy.typeInto(ui::uaminBox, row.uamin);
     UnhookWinEvent(hook);
 }
 
