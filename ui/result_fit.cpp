@@ -1,0 +1,41 @@
+#include "result_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::ui {
+
+int labelPixels(double points, double dpi)
+{
+    return static_cast<int>(std::lround(points * dpi / 72));
+}
+
+ResultFit restingFit(Control label, double dpi)
+{
+    const ControlDescription &spec = describe(label);
+    const int pixels = labelPixels(spec.points, dpi);
+    return {twipsToPixels(spec.rect, dpi), pixels, spec.points, true};
+}
+
+ResultFit fitResult(Control label, double dpi, const std::function<double(int pixels)> &widthAt)
+{
+    const ResultFit resting = restingFit(label, dpi);
+    if (widthAt(resting.pixels) <= resting.rect.width) {
+        return resting;
+    }
+    ResultFit fit = resting;
+    const PixelRect client = twipsToPixels(clientArea, dpi);
+    fit.rect.width = std::max(fit.rect.width, client.left + client.width - fit.rect.left);
+    const int smallest = std::min(fit.pixels, labelPixels(smallestResultPoints, dpi));
+    for (int pixels = fit.pixels; pixels >= smallest; --pixels) {
+        fit.pixels = pixels;
+        fit.points = pixels == resting.pixels ? resting.points : pixels * 72 / dpi;
+        if (widthAt(pixels) <= fit.rect.width) {
+            return fit;
+        }
+    }
+    fit.whole = false;
+    return fit;
+}
+
+} // namespace velmora::ui
