@@ -10,6 +10,12 @@ int labelPixels(double points, double dpi)
     return static_cast<int>(std::lround(points * dpi / 72));
 }
 
+double resultPoints(Control label, int pixels, double dpi)
+{
+    const double own = describe(label).points;
+    return pixels == labelPixels(own, dpi) ? own : pixels * 72 / dpi;
+}
+
 ResultFit restingFit(Control label, double dpi)
 {
     const ControlDescription &spec = describe(label);
@@ -29,7 +35,7 @@ ResultFit fitResult(Control label, double dpi, const std::function<double(int pi
     const int smallest = std::min(fit.pixels, labelPixels(smallestResultPoints, dpi));
     for (int pixels = fit.pixels; pixels >= smallest; --pixels) {
         fit.pixels = pixels;
-        fit.points = pixels == resting.pixels ? resting.points : pixels * 72 / dpi;
+        fit.points = resultPoints(label, pixels, dpi);
         if (widthAt(pixels) <= fit.rect.width) {
             return fit;
         }

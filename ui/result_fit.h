@@ -31,6 +31,11 @@ inline constexpr double smallestResultPoints = 6;
 //   9.75 pt at 96 dpi -> 13    at 120 dpi -> 16    at 144 dpi -> 20
 int labelPixels(double points, double dpi);
 
+// The point size of a font of `pixels` pixels for `label` at `dpi`: the
+// label's own where that is its size, so that its own font is the very same.
+//   Label7, 13 px at 96 dpi -> 9.75    11 px -> 8.25
+double resultPoints(Control label, int pixels, double dpi);
+
 // The label's own rectangle and font at `dpi`: what every text that fits is
 // shown with.
 ResultFit restingFit(Control label, double dpi);
