@@ -23,10 +23,11 @@ ResultFit restingFit(Control label, double dpi)
     return {twipsToPixels(spec.rect, dpi), pixels, spec.points, true};
 }
 
-ResultFit fitResult(Control label, double dpi, const std::function<double(int pixels)> &widthAt)
+ResultFit fitResult(Control label, double dpi, const std::function<TextExtent(int pixels)> &extentAt)
 {
     const ResultFit resting = restingFit(label, dpi);
-    if (widthAt(resting.pixels) <= resting.rect.width) {
+    const TextExtent own = extentAt(resting.pixels);
+    if (own.width <= resting.rect.width) {
         return resting;
     }
     ResultFit fit = resting;
@@ -34,9 +35,11 @@ ResultFit fitResult(Control label, double dpi, const std::function<double(int pi
     fit.rect.width = std::max(fit.rect.width, client.left + client.width - fit.rect.left);
     const int smallest = std::min(fit.pixels, labelPixels(smallestResultPoints, dpi));
     for (int pixels = fit.pixels; pixels >= smallest; --pixels) {
+        const TextExtent extent = pixels == resting.pixels ? own : extentAt(pixels);
         fit.pixels = pixels;
         fit.points = resultPoints(label, pixels, dpi);
-        if (widthAt(pixels) <= fit.rect.width) {
+        fit.textOffset = std::max(0, static_cast<int>(std::lround(own.ascent - extent.ascent)));
+        if (extent.width <= fit.rect.width) {
             return fit;
         }
     }

@@ -5,8 +5,9 @@
 // this picks. A text that fits is shown exactly as the label stands. A longer
 // one first takes the label further right, up to the client area's right
 // edge, where only the window's face colour was; only if it still does not
-// fit does its font step down a pixel at a time until it does. Standard
-// library only.
+// fit does its font step down a pixel at a time until it does, set lower by
+// as much as its ascent is less, so that it stands on the line the label's own
+// font stands on, beside its caption. Standard library only.
 
 #include "ui/form1_layout.h"
 
@@ -16,10 +17,11 @@ namespace velmora::ui {
 
 // Where and how large a result label shows its text.
 struct ResultFit {
-    PixelRect rect;    // the label's rectangle
-    int pixels = 0;    // the font's size in pixels (a character height)
-    double points = 0; // the same in points at the dpi
-    bool whole = true; // whether the text fits there; false only past the smallest size
+    PixelRect rect;     // the label's rectangle
+    int pixels = 0;     // the font's size in pixels (a character height)
+    double points = 0;  // the same in points at the dpi
+    int textOffset = 0; // how far below the rectangle's top the text's top stands
+    bool whole = true;  // whether the text fits there; false only past the smallest size
 
     friend bool operator==(const ResultFit &, const ResultFit &) = default;
 };
@@ -40,15 +42,23 @@ double resultPoints(Control label, int pixels, double dpi);
 // shown with.
 ResultFit restingFit(Control label, double dpi);
 
-// Where `label` shows a text whose width in pixels, in the label's face at a
-// font of `pixels` pixels, `widthAt` tells: the first of its own rectangle and
+// A text as measured in the label's face at one size: its width (advance) and
+// its font's ascent, in pixels.
+struct TextExtent {
+    double width = 0;
+    double ascent = 0;
+};
+
+// Where `label` shows a text whose extent in the label's face at a font of
+// `pixels` pixels `extentAt` tells: the first of its own rectangle and
 // font, the rectangle widened to the client area's right edge, then that
 // rectangle with the font a pixel smaller each time down to
 // smallestResultPoints, in which the text fits. At 96 dpi, Label7 (65 px wide
 // at x 672, 13 px font):
 //   a text 40 px wide  -> {672, 208, 65, 17}, 13 px: as it stands
 //   a text 68 px wide  -> {672, 208, 70, 17}, 13 px: to the client's edge at 742
-//   "5.099847E+07", 78 px at 13 px and 66 at 11 -> {672, 208, 70, 17}, 11 px
-ResultFit fitResult(Control label, double dpi, const std::function<double(int pixels)> &widthAt);
+//   "5.099847E+07", 78 px at 13 px and 66 at 11, ascents 12 and 10
+//                      -> {672, 208, 70, 17}, 11 px, 2 px lower
+ResultFit fitResult(Control label, double dpi, const std::function<TextExtent(int pixels)> &extentAt);
 
 } // namespace velmora::ui

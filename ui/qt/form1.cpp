@@ -239,11 +239,16 @@ void Form1::showResult(ui::Control result, const QString &text)
     label->setText(text);
     const double dpi = logicalDpiX();
     const ui::ResultFit fit = ui::fitResult(result, dpi, [&](int pixels) {
-        return QFontMetrics(captionFont(ui::resultPoints(result, pixels, dpi)), label).horizontalAdvance(text);
+        const QFontMetrics metrics(captionFont(ui::resultPoints(result, pixels, dpi)), label);
+        return ui::TextExtent{static_cast<double>(metrics.horizontalAdvance(text)),
+                              static_cast<double>(metrics.ascent())};
     });
     const QFont font = captionFont(fit.points);
     if (label->font() != font) {
         label->setFont(font);
+    }
+    if (label->contentsMargins().top() != fit.textOffset) {
+        label->setContentsMargins(0, fit.textOffset, 0, 0);
     }
     const QRect place(fit.rect.left, fit.rect.top, fit.rect.width, fit.rect.height);
     if (label->geometry() != place) {
