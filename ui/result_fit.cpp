@@ -20,7 +20,7 @@ ResultFit restingFit(Control label, double dpi)
 {
     const ControlDescription &spec = describe(label);
     const int pixels = labelPixels(spec.points, dpi);
-    return {twipsToPixels(spec.rect, dpi), pixels, spec.points, true};
+    return {twipsToPixels(spec.rect, dpi), pixels, spec.points, 0, true};
 }
 
 ResultFit fitResult(Control label, double dpi, const std::function<TextExtent(int pixels)> &extentAt)
