@@ -498,6 +498,17 @@ TEST_F(Form1Test, ANormalResultAfterALongOneLooksAsEver)
         EXPECT_EQ(form->control(c)->grab().toImage(), normal[i]);
         ++i;
     }
+    // And as a plain label of the window's kind shows the same text.
+    for (const Control c : {Control::Label5, Control::Label7, Control::Label11}) {
+        const QLabel *shown = static_cast<const QLabel *>(form->control(c));
+        SCOPED_TRACE(shown->objectName().toStdString());
+        velmora::qt::Label plain(nullptr);
+        plain.setFont(velmora::qt::captionFont(9.75));
+        plain.setFixedSize(shown->size());
+        plain.setText(shown->text());
+        EXPECT_EQ(shown->contentsMargins(), QMargins());
+        EXPECT_EQ(plain.grab().toImage(), form->control(c)->grab().toImage());
+    }
     for (const velmora::expected::Place &p : velmora::expected::places) {
         if (p.name == "Label5" || p.name == "Label7" || p.name == "Label11") {
             const QRect r = named(p.name)->geometry();
