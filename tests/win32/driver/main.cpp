@@ -69,6 +69,8 @@ int run(const Options &options)
     checkFocus(copy);
     checkEnterAndEsc(copy);
     checkFailures(copy, options);
+    checkLongResults(copy, options);
+    checkCopyResults(copy, options);
     checkAnnouncements(copy, options);
     checkTwoCopies(copy, options);
     checkDpiChange(options);
