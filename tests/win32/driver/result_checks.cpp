@@ -76,8 +76,10 @@ std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, c
     const Ink shown = inkOf(captureScreen(onScreen(copy.control(c.id))), 0);
     const int own = MulDiv(static_cast<int>(c.points * 4), dpi, 288);
     detail = format("ink %dx%d, %d pixels", shown.width, shown.height, shown.count);
+    std::string tried;
     for (int pixels = own; pixels * 72 >= 6 * dpi; --pixels) {
         const Ink here = inkDrawnHere(c, text, pixels, dpi);
+        tried += format(" %d px: %dx%d %d;", pixels, here.width, here.height, here.count);
         if (here.width != shown.width || here.height != shown.height || here.count == 0) {
             continue;
         }
@@ -90,7 +92,7 @@ std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, c
             return pixels;
         }
     }
-    detail += "; the whole text at no size from its own to 6 pt";
+    detail += "; the whole text at no size from its own to 6 pt (drawn here" + tried + ")";
     return std::nullopt;
 }
 
@@ -125,6 +127,53 @@ HWND popupMenu()
     HWND found = nullptr;
     EnumWindows(takeShownMenu, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// Whether the menu window shows one item, `text`: read from the menu where the
+// system lets another process read it, else from the screen, its ink that of
+// the text drawn here in the menu font the system states.
+bool showsOneItem(HWND menuWindow, const std::wstring &text, std::string &detail)
+{
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    wchar_t read[64] = {};
+    if (menu != nullptr && GetMenuStringW(menu, 0, read, 64, MF_BYPOSITION) > 0) {
+        const int count = GetMenuItemCount(menu);
+        detail = format("%d item(s), the first ", count) + inQuotes(read);
+        return count == 1 && read == text;
+    }
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    RECT place{};
+    GetWindowRect(menuWindow, &place);
+    // The frame left out: a few pixels of it each side.
+    constexpr int frame = 4;
+    // A menu is shown before its pixels reach the screen: read until they do.
+    Ink shown;
+    waitFor([&] { return (shown = inkOf(captureScreen(place), frame)).count > 0; }, 5000);
+    const Image drawn = drawnHere({400, 64}, [&](HDC dc) {
+        HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT r{0, 0, 400, 64};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    });
+    const Ink here = inkOf(drawn, 0);
+    int differing = 0;
+    const bool sameBox = shown.width == here.width && shown.height == here.height;
+    if (sameBox) {
+        for (std::size_t i = 0; i < here.mask.size(); ++i) {
+            differing += here.mask[i] != shown.mask[i];
+        }
+    }
+    detail = format("on the screen ink %dx%d, %d pixels; drawn here %dx%d, %d pixels; ", shown.width, shown.height,
+                    shown.count, here.width, here.height, here.count) +
+             (sameBox ? format("%d differ", differing) : std::string("not the same size"));
+    return here.count > 0 && sameBox && differing * 10 <= here.count;
 }
 
 std::optional<std::wstring> clipboardText()
@@ -225,18 +274,9 @@ void checkCopyResults(const Copy &copy, const Options &options)
         rightClickAt({r.left + 3, (r.top + r.bottom) / 2});
         HWND menu = nullptr;
         const bool opened = waitFor([&] { return (menu = popupMenu()) != nullptr; });
-        std::wstring item;
-        if (opened) {
-            auto hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
-            wchar_t text[64] = {};
-            if (hmenu != nullptr && GetMenuItemCount(hmenu) == 1) {
-                GetMenuStringW(hmenu, 0, text, 64, MF_BYPOSITION);
-            }
-            item = text;
-        }
-        check(opened && item == L"Копировать",
-              std::string(c.name) + ": a right click opens a menu of one item, \"Копировать\" (found " +
-                  (opened ? inQuotes(item) : std::string("no menu")) + ")");
+        std::string detail = "no menu";
+        const bool one = opened && showsOneItem(menu, L"Копировать", detail);
+        check(one, std::string(c.name) + ": a right click opens a menu of one item, \"Копировать\": " + detail);
         if (opened) {
             press(VK_DOWN);
             press(VK_RETURN);
