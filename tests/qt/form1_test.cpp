@@ -544,6 +544,17 @@ TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), whole);
 
+    // A press on another result takes the first one's selection away: Ctrl+C
+    // copies the one selected last.
+    QLabel *pa = form->widget<Control::Label11>();
+    QTest::mousePress(pa, Qt::LeftButton, Qt::NoModifier, QPoint(1, pa->height() / 2));
+    pa->setSelection(0, static_cast<int>(pa->text().size()));
+    QTest::mouseRelease(pa, Qt::LeftButton, Qt::NoModifier, QPoint(1, pa->height() / 2));
+    EXPECT_FALSE(pout->hasSelectedText());
+    pa->setSelection(0, static_cast<int>(pa->text().size()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), pa->text());
+
     // The menu on the right button has Qt's own Copy, which copies the selection.
     QApplication::clipboard()->clear();
     pout->setSelection(0, static_cast<int>(whole.size()));

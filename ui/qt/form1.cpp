@@ -172,6 +172,7 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     // own selection, once made, is the one Ctrl+C copies there.
     for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
         static_cast<Label *>(control(result))->makeCopyable();
+        control(result)->installEventFilter(this);
     }
     for (const ui::Control focusable : ui::focusOrder) {
         control(focusable)->installEventFilter(this);
@@ -219,6 +220,15 @@ Label *Form1::selectedResult() const
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // One result selected at a time: a press on one takes the others' selection away.
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+            if (control(result) != watched) {
+                static_cast<QLabel *>(control(result))->setSelection(0, 0);
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     const bool copyKey = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
                          static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy);
     if (copyKey) {

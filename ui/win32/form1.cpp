@@ -139,17 +139,40 @@ std::wstring captionFace(UINT dpi)
     return face;
 }
 
-// The caption face with characters `pixels` high.
-HFONT captionFontOfPixels(int pixels, UINT dpi)
+HFONT fontOfFace(const std::wstring &face, int pixels)
 {
     return CreateFontW(-pixels, 0, 0, 0, ui::captionWeight, FALSE, FALSE, FALSE,
                        static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, captionFace(dpi).c_str());
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
 }
 
 HFONT captionFont(double points, UINT dpi)
 {
-    return captionFontOfPixels(captionPixels(points, dpi), dpi);
+    return fontOfFace(captionFace(dpi), captionPixels(points, dpi));
+}
+
+// The face a long result steps down in: the caption face where it is an
+// outline face; where it is the bitmap one, which has no smaller sizes of its
+// own, its outline successor if installed, else the first outline face of the
+// caption faces, else the caption face all the same.
+std::wstring smallerResultFace(UINT dpi)
+{
+    const std::wstring face = captionFace(dpi);
+    HDC screen = GetDC(nullptr);
+    std::wstring smaller = face;
+    if (installedWithCyrillic(screen, narrow(face)).bitmap) {
+        std::vector<std::string_view> candidates{ui::captionOutlineSuccessor.outlineFace};
+        candidates.insert(candidates.end(), ui::captionFaces.begin(), ui::captionFaces.end());
+        for (const std::string_view candidate : candidates) {
+            const InstalledFace installed = installedWithCyrillic(screen, candidate);
+            if (installed.found && !installed.bitmap) {
+                smaller = widen(candidate);
+                break;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return smaller;
 }
 
 // A text's width and its font's ascent, as the label draws it in `font`.
@@ -486,11 +509,15 @@ void Form1::showResult(ui::Control result, const std::wstring &text)
     const ui::ResultFit resting = ui::restingFit(result, m_dpi);
     // Each smaller size is made once while it is measured; the one taken is kept.
     std::vector<std::pair<int, GdiHandle<HFONT>>> tried;
+    std::wstring smallerFace;
     const ui::ResultFit fit = ui::fitResult(result, m_dpi, [&](int pixels) {
         if (pixels == resting.pixels) {
             return extentIn(label, own, text);
         }
-        tried.emplace_back(pixels, GdiHandle<HFONT>(captionFontOfPixels(pixels, m_dpi)));
+        if (smallerFace.empty()) {
+            smallerFace = smallerResultFace(m_dpi);
+        }
+        tried.emplace_back(pixels, GdiHandle<HFONT>(fontOfFace(smallerFace, pixels)));
         return extentIn(label, tried.back().second.get(), text);
     });
     HFONT font = own;

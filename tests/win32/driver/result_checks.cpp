@@ -4,7 +4,10 @@
 
 #include "peer.h"
 
+#include "tests/expected_layout.h"
+
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 #include <vector>
 
@@ -37,12 +40,14 @@ bool calculate(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const w
     return typed && waitFor([&] { return copy.results() == expected; });
 }
 
-// The ink of `text` drawn here in the run's face with characters `pixels`
-// high, black on white, in a box wide enough for all of it.
-Ink inkDrawnHere(const ControlDescription &c, const std::wstring &text, int pixels, int dpi)
+// The ink of `text` drawn here in `face` with characters `pixels` high, black
+// on white, in a box wide enough for all of it.
+Ink inkDrawnHere(const ControlDescription &c, const std::wstring &text, int pixels, int dpi,
+                 const std::wstring &face)
 {
     LOGFONTW logfont = expectedFont(c, dpi);
     logfont.lfHeight = -pixels;
+    std::wcsncpy(logfont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     const Image drawn = drawnHere({400, 4 * pixels}, [&](HDC dc) {
         HFONT font = CreateFontIndirectW(&logfont);
         HGDIOBJ old = SelectObject(dc, font);
@@ -69,7 +74,9 @@ RECT onScreen(HWND w)
 
 // The character height at which the label shows `text` whole: the ink on the
 // screen, in the label, is that of the whole text drawn here in the run's
-// face at some size from the label's own down to 6 pt; nullopt if at none.
+// face at some size from the label's own down to 6 pt, or smaller than its
+// own in Liberation Sans, which stands in for a bitmap face at sizes it does
+// not have; nullopt if at none.
 std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, const std::wstring &text, int dpi,
                                 std::string &detail)
 {
@@ -78,18 +85,24 @@ std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, c
     detail = format("ink %dx%d, %d pixels", shown.width, shown.height, shown.count);
     std::string tried;
     for (int pixels = own; pixels * 72 >= 6 * dpi; --pixels) {
-        const Ink here = inkDrawnHere(c, text, pixels, dpi);
-        tried += format(" %d px: %dx%d %d;", pixels, here.width, here.height, here.count);
-        if (here.width != shown.width || here.height != shown.height || here.count == 0) {
-            continue;
+        std::vector<std::wstring> faces{captionFace};
+        if (pixels < own && captionFace != widen(expected::faceWithoutMsSansSerif)) {
+            faces.push_back(widen(expected::faceWithoutMsSansSerif));
         }
-        int differing = 0;
-        for (std::size_t i = 0; i < here.mask.size(); ++i) {
-            differing += here.mask[i] != shown.mask[i];
-        }
-        if (differing * 10 <= here.count) {
-            detail += format("; drawn here at %d px, %d differ", pixels, differing);
-            return pixels;
+        for (const std::wstring &face : faces) {
+            const Ink here = inkDrawnHere(c, text, pixels, dpi, face);
+            tried += format(" %d px: %dx%d %d;", pixels, here.width, here.height, here.count);
+            if (here.width != shown.width || here.height != shown.height || here.count == 0) {
+                continue;
+            }
+            int differing = 0;
+            for (std::size_t i = 0; i < here.mask.size(); ++i) {
+                differing += here.mask[i] != shown.mask[i];
+            }
+            if (differing * 10 <= here.count) {
+                detail += format("; drawn here at %d px in ", pixels) + narrow(face) + format(", %d differ", differing);
+                return pixels;
+            }
         }
     }
     detail += "; the whole text at no size from its own to 6 pt (drawn here" + tried + ")";
