@@ -11,9 +11,13 @@
 
 #include "ui/form1_layout.h"
 
+#include <array>
 #include <functional>
 
 namespace velmora::ui {
+
+// The labels the results are shown in: Raa, Pout, Pa.
+inline constexpr std::array<Control, 3> resultLabels{raaLabel, poutLabel, paLabel};
 
 // Where and how large a result label shows its text.
 struct ResultFit {

@@ -170,7 +170,7 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     // A result is selected by mouse and copied by its menu, or by Ctrl+C
     // wherever the focus is: a result label never takes the focus. A box's
     // own selection, once made, is the one Ctrl+C copies there.
-    for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+    for (const ui::Control result : ui::resultLabels) {
         static_cast<Label *>(control(result))->makeCopyable();
         control(result)->installEventFilter(this);
     }
@@ -179,7 +179,7 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
         if (auto *box = qobject_cast<QLineEdit *>(control(focusable))) {
             connect(box, &QLineEdit::selectionChanged, box, [this, box] {
                 if (box->hasSelectedText()) {
-                    for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+                    for (const ui::Control result : ui::resultLabels) {
                         static_cast<QLabel *>(control(result))->setSelection(0, 0);
                     }
                 }
@@ -209,7 +209,7 @@ QWidget *Form1::announcer() const
 
 Label *Form1::selectedResult() const
 {
-    for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+    for (const ui::Control result : ui::resultLabels) {
         auto *label = static_cast<Label *>(control(result));
         if (label->hasSelectedText()) {
             return label;
@@ -222,7 +222,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     // One result selected at a time: a press on one takes the others' selection away.
     if (event->type() == QEvent::MouseButtonPress) {
-        for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
+        for (const ui::Control result : ui::resultLabels) {
             if (control(result) != watched) {
                 static_cast<QLabel *>(control(result))->setSelection(0, 0);
             }

@@ -221,8 +221,6 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-constexpr std::array<ui::Control, 3> resultLabels{ui::raaLabel, ui::poutLabel, ui::paLabel};
-
 std::string decimalSeparator()
 {
     wchar_t separator[8] = {};
@@ -469,7 +467,7 @@ void Form1::layout(UINT dpi, const POINT *at)
     }
     m_fonts = std::move(fonts);
     // A long result is fitted anew in the fonts of this dpi.
-    for (const ui::Control result : resultLabels) {
+    for (const ui::Control result : ui::resultLabels) {
         showResult(result, windowText(control(result)));
     }
     drawPicture();
@@ -549,7 +547,7 @@ void Form1::showResult(ui::Control result, const std::wstring &text)
 
 bool Form1::offerCopy(POINT at)
 {
-    for (const ui::Control result : resultLabels) {
+    for (const ui::Control result : ui::resultLabels) {
         HWND label = control(result);
         RECT place;
         GetWindowRect(label, &place);
