@@ -468,6 +468,7 @@ def run_at(dpi):
 
         if dpi == 96:
             pasted(session, tag)
+        long_results_copied(session, tag)
     finally:
         session.close()
 
@@ -491,6 +492,70 @@ def pasted(session, tag):
     check(got == ("4533.3", "43.3", "14.3") and copy.process.poll() is None,
           f"{tag} a 4 MB paste into a box, then Calculate: no crash, results {got}")
     clip.kill()
+    copy.close_window()
+    copy.exit_status()
+
+
+def clipboard(session):
+    """What the clipboard holds now, as xclip reads it."""
+    got = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env, capture_output=True, timeout=10)
+    return got.stdout.decode("utf-8", "replace") if got.returncode == 0 else None
+
+
+def long_results_copied(session, tag):
+    """Results of 12 characters in labels that stay within the window (the Qt
+    test measures the text in them), and each copied: selected by a drag of
+    the mouse and Ctrl+C, or by Copy on its menu, the focus left alone."""
+    copy = session.start()
+    copy.type_into("Iam (mA)", "120000")
+    copy.type_into("Ua0 (V)", "1000000")
+    copy.type_into("Uamin (V)", "30")
+    copy.click(copy.control("push button", "Рассчитать"))
+    want = ("33332.3", "5.099847E+07", "1.213521E+07")
+    got = wait_for(lambda: copy.results() == want and copy.results(), "the long results")
+    check(got == want, f"{tag} 120000 / 1000000 / 30 gives {want} (read {got})")
+    width = copy.window.get_geometry().width
+    labels = copy.result_labels()
+    for caption, value in zip(RESULT_CAPTIONS, want):
+        label = labels.get(caption)
+        if label is None:
+            check(False, f"{tag} the result of {caption} is there")
+            continue
+        x, y, w, h = copy.device_rect(label)
+        check(x + w <= width + 0.5, f"{tag} {caption} {value}: its label ends within the window ({x + w:.0f} <= {width})")
+
+    origin = copy.window.translate_coords(session.x.screen().root, 0, 0)
+    for caption, value in zip(RESULT_CAPTIONS, want):
+        label = copy.result_labels()[caption]
+        focused = [c.name for c in copy.controls() if c.getState().contains(pyatspi.STATE_FOCUSED)]
+        x, y, w, h = copy.device_rect(label)
+        row = str(int(-origin.y + y + h / 2))
+        session.xdotool("mousemove", "--sync", str(int(-origin.x + x + 1)), row, "mousedown", "1")
+        session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w - 1)), row)
+        session.xdotool("mouseup", "1")
+        session.xdotool("key", "--clearmodifiers", "ctrl+c")
+        copied = wait_for(lambda: clipboard(session) == value and value, f"{value} on the clipboard")
+        check(copied == value, f"{tag} {caption}: a drag and Ctrl+C copy {value} (clipboard {clipboard(session)!r})")
+        now = [c.name for c in copy.controls() if c.getState().contains(pyatspi.STATE_FOCUSED)]
+        check(now == focused and caption not in now, f"{tag} {caption}: the focus stays where it was ({now})")
+
+    # Copy on the menu of a result with nothing selected copies the whole result.
+    copy.click(copy.box("Iam (mA)"))
+    subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=b"nothing yet", env=session.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+    label = copy.result_labels()["Pout (W)"]
+    x, y, w, h = copy.device_rect(label)
+    def shown_windows():
+        return {w.id for w in session.x.screen().root.query_tree().children
+                if w.get_attributes().map_state == X.IsViewable}
+    before = shown_windows()
+    session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)), "click", "3")
+    # Qt 6.4 shows the menu to no screen reader: it is seen as a new window on
+    # the screen, and worked by its keys, its one item first.
+    check(wait_for(lambda: shown_windows() - before, "the menu") is not None, f"{tag} a right click opens a menu")
+    session.xdotool("key", "Down", "Return")
+    copied = wait_for(lambda: clipboard(session) == want[1] and want[1], "the copied result")
+    check(copied == want[1], f"{tag} Copy on a result's menu copies {want[1]} (clipboard {clipboard(session)!r})")
     copy.close_window()
     copy.exit_status()
 

@@ -4,6 +4,9 @@
 #include "tests/expected_layout.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <memory>
 
@@ -497,6 +502,158 @@ TEST(Form1Locale, TheRegionalSeparatorDecides)
                                                 "Введите в поле «Iam (mA)» число, отличное от нуля.")}
                                           : QStringList{});
     }
+}
+
+// Results in exponent form, up to 12 characters, each shown whole: its text
+// within its label by the font's own metrics, the label no further right than
+// the client area, its row and left edge kept.
+TEST_F(Form1Test, LongResultsAreShownWhole)
+{
+    const int clientRight = form->width();
+    const std::vector<std::array<QString, 3>> rows = {
+        {QStringLiteral("120000"), QStringLiteral("1000000"), QStringLiteral("30")},
+        {QStringLiteral("1e7"), QStringLiteral("-1e8"), QStringLiteral("3")},
+        {QStringLiteral("1e-9"), QStringLiteral("1e20"), QStringLiteral("0")},
+    };
+    for (const auto &row : rows) {
+        calculate(row[0], row[1], row[2]);
+        if (&row == &rows.front()) {
+            EXPECT_EQ(form->widget<Control::Label7>()->text(),
+                      QStringLiteral("5") + QLocale::system().decimalPoint() + QStringLiteral("099847E+07"));
+        }
+        for (const Control c : {Control::Label5, Control::Label7, Control::Label11}) {
+            const QLabel *label = static_cast<const QLabel *>(form->control(c));
+            const std::string what = label->objectName().toStdString() + " " + label->text().toStdString();
+            SCOPED_TRACE(what);
+            const QFontMetrics metrics(label->font(), const_cast<QLabel *>(label));
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+            EXPECT_LE(metrics.boundingRect(label->text()).right(), label->width() - 1);
+            EXPECT_LE(label->geometry().right(), clientRight - 1);
+            const auto place = velmora::ui::twipsToPixels(velmora::ui::describe(c).rect, form->logicalDpiX());
+            EXPECT_EQ(label->x(), place.left);
+            EXPECT_EQ(label->y(), place.top);
+            EXPECT_EQ(label->height(), place.height);
+            EXPECT_GE(label->font().pointSizeF(), 6.0);
+            EXPECT_EQ(label->accessibleName().isEmpty() ? label->text() : label->accessibleName(), label->text());
+        }
+    }
+}
+
+// A normal result looks exactly as it would had no long one come before it:
+// the same rectangle, font and pixels.
+TEST_F(Form1Test, ANormalResultAfterALongOneLooksAsEver)
+{
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    QApplication::processEvents();
+    std::vector<QImage> normal;
+    std::vector<QRect> places;
+    for (const Control c : {Control::Label5, Control::Label7, Control::Label11}) {
+        normal.push_back(form->control(c)->grab().toImage());
+        places.push_back(form->control(c)->geometry());
+        EXPECT_DOUBLE_EQ(form->control(c)->font().pointSizeF(), 9.75);
+    }
+    calculate(QStringLiteral("120000"), QStringLiteral("1000000"), QStringLiteral("30"));
+    QApplication::processEvents();
+    EXPECT_NE(form->widget<Control::Label7>()->font().pointSizeF(), 9.75) << "the long result kept its font";
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    QApplication::processEvents();
+    std::size_t i = 0;
+    for (const Control c : {Control::Label5, Control::Label7, Control::Label11}) {
+        SCOPED_TRACE(form->control(c)->objectName().toStdString());
+        EXPECT_EQ(form->control(c)->geometry(), places[i]);
+        EXPECT_DOUBLE_EQ(form->control(c)->font().pointSizeF(), 9.75);
+        EXPECT_EQ(form->control(c)->grab().toImage(), normal[i]);
+        ++i;
+    }
+    // And as a plain label of the window's kind shows the same text.
+    for (const Control c : {Control::Label5, Control::Label7, Control::Label11}) {
+        const QLabel *shown = static_cast<const QLabel *>(form->control(c));
+        SCOPED_TRACE(shown->objectName().toStdString());
+        velmora::qt::Label plain(nullptr);
+        plain.setFont(velmora::qt::captionFont(9.75));
+        plain.setFixedSize(shown->size());
+        plain.setText(shown->text());
+        EXPECT_EQ(shown->contentsMargins(), QMargins());
+        EXPECT_EQ(plain.grab().toImage(), form->control(c)->grab().toImage());
+    }
+    for (const velmora::expected::Place &p : velmora::expected::places) {
+        if (p.name == "Label5" || p.name == "Label7" || p.name == "Label11") {
+            const QRect r = named(p.name)->geometry();
+            const velmora::expected::Rect want = expectedAt(p, dpr());
+            EXPECT_NEAR(r.width() * dpr(), want.width, 0.5) << p.name;
+        }
+    }
+}
+
+// A result is selected by mouse and copied by Ctrl+C, wherever the focus is,
+// or by Qt's own context menu; the focus never moves to it.
+TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
+{
+    calculate(QStringLiteral("120000"), QStringLiteral("1000000"), QStringLiteral("30"));
+    QLabel *pout = form->widget<Control::Label7>();
+    const QString whole = pout->text();
+    QApplication::clipboard()->clear();
+    QWidget *focusBefore = QApplication::focusWidget();
+    ASSERT_NE(focusBefore, nullptr);
+
+    QTest::mousePress(pout, Qt::LeftButton, Qt::NoModifier, QPoint(1, pout->height() / 2));
+    {
+        // A move with the button held: QTest's own moves carry no button.
+        const QPointF to(pout->width() - 1, pout->height() / 2);
+        QMouseEvent drag(QEvent::MouseMove, to, pout->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pout, &drag);
+    }
+    QTest::mouseRelease(pout, Qt::LeftButton, Qt::NoModifier, QPoint(pout->width() - 1, pout->height() / 2));
+    EXPECT_EQ(pout->selectedText(), whole) << "a drag over the label selects it all";
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
+    EXPECT_EQ(pout->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
+
+    // A press on another result takes the first one's selection away: Ctrl+C
+    // copies the one selected last.
+    QLabel *pa = form->widget<Control::Label11>();
+    QTest::mousePress(pa, Qt::LeftButton, Qt::NoModifier, QPoint(1, pa->height() / 2));
+    pa->setSelection(0, static_cast<int>(pa->text().size()));
+    QTest::mouseRelease(pa, Qt::LeftButton, Qt::NoModifier, QPoint(1, pa->height() / 2));
+    EXPECT_FALSE(pout->hasSelectedText());
+    pa->setSelection(0, static_cast<int>(pa->text().size()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), pa->text());
+
+    // The menu on the right button has Qt's own Copy, which copies the selection.
+    QApplication::clipboard()->clear();
+    pout->setSelection(0, static_cast<int>(whole.size()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), pout->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pout, &event);
+    QMenu *menu = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *shown = qobject_cast<QMenu *>(top); shown && shown->isVisible()) {
+            menu = shown;
+        }
+    }
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    QAction *copy = nullptr;
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (text == QStringLiteral("Copy") || text == QStringLiteral("Копировать")) {
+            copy = action;
+        }
+    }
+    ASSERT_NE(copy, nullptr) << "no Copy in the context menu";
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    menu->close();
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
+
+    // A box's own selection is what Ctrl+C copies there once made.
+    QLineEdit *box = form->widget<Control::Text1>();
+    box->setFocus();
+    box->selectAll();
+    EXPECT_FALSE(pout->hasSelectedText());
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("120000"));
 }
 
 } // namespace

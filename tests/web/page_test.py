@@ -577,6 +577,109 @@ def offline(b, check, server, manifest):
         b.close()
 
 
+LONG = ("120000", "1000000", "30")
+LONG_SHOWN = ("33332.3", "5.099847E+07", "1.213521E+07")
+LONGEST = ("-1e7", "1e8", "3")
+LONGEST_SHOWN = ("-40000", "-4.25E+11", "-1.011238E+11")
+CONTROL = "\ue009"
+
+
+def result_looks(b):
+    """Each result label's rectangle, font size, padding and whether its text
+    is whole: nothing to scroll, and the text's own box inside the label's and
+    the form's."""
+    return b.js("""
+        const main = document.querySelector('main').getBoundingClientRect();
+        const out = {};
+        for (const name of ['Label5', 'Label7', 'Label11']) {
+            const e = document.getElementById(name), s = getComputedStyle(e);
+            const r = e.getBoundingClientRect();
+            const range = document.createRange();
+            range.selectNodeContents(e);
+            const t = range.getBoundingClientRect();
+            const inside = e.textContent === '' || (t.left >= r.left - 0.5 && t.right <= r.right + 0.5
+                && t.right <= main.right + 0.5 && t.top >= r.top - 0.5);
+            out[name] = {rect: [r.left - main.left, r.top - main.top, r.width, r.height], font: s.fontSize,
+                         padding: s.paddingTop, whole: e.scrollWidth <= e.clientWidth && inside,
+                         text: e.textContent};
+        }
+        return out;""")
+
+
+def label_pixels(b, name):
+    """The label as Chromium draws it, as PNG bytes."""
+    x, y, w, h = b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                      "return [r.left, r.top, r.width, r.height];", name)
+    return b.cdp("Page.captureScreenshot", format="png",
+                  clip={"x": x, "y": y, "width": w, "height": h, "scale": 1})["data"]
+
+
+def drag_over(b, name):
+    """A real drag of the mouse from the label's left edge past its text."""
+    x0, y, x1 = b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                     "return [Math.round(r.left + 1), Math.round(r.top + r.height / 2), Math.round(r.right - 1)];",
+                     name)
+    if b.name == "chromium":
+        b.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x0, y=y, button="left", clickCount=1)
+        b.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=x1, y=y, button="left", buttons=1)
+        b.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x1, y=y, button="left", clickCount=1)
+    else:
+        b.command("input.performActions", context=b.context, actions=[{
+            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "x": x0, "y": y}, {"type": "pointerDown", "button": 0},
+                        {"type": "pointerMove", "x": x1, "y": y, "duration": 100},
+                        {"type": "pointerUp", "button": 0}]}])
+
+
+def results_whole_and_copied(b, check, url):
+    """Long results shown whole, a normal one after them as at first, and each
+    result selected by mouse and copied by the browser's own Ctrl+C."""
+    load(b, url)
+    type_inputs(b, TYPICAL)
+    b.click("Command1")
+    normal = result_looks(b)
+    pixels = {name: label_pixels(b, name) for name in normal} if b.name == "chromium" else {}
+    for values, want in ((LONG, LONG_SHOWN), (LONGEST, LONGEST_SHOWN)):
+        type_inputs(b, values)
+        b.click("Command1")
+        looks = result_looks(b)
+        check.equal("%s: the results" % "/".join(values), [looks[n]["text"] for n in looks], list(want))
+        for name, look in looks.items():
+            check("%s: %s %s shown whole" % ("/".join(values), name, look["text"]), look["whole"], look)
+            check("%s: %s keeps its left edge, top and height" % ("/".join(values), name),
+                  close_to([look["rect"][0], look["rect"][1], look["rect"][3]],
+                           [normal[name]["rect"][0], normal[name]["rect"][1], normal[name]["rect"][3]], 0.01), look)
+    check("12 characters and more take a smaller font",
+          looks["Label11"]["font"] != normal["Label11"]["font"], looks["Label11"])
+    type_inputs(b, TYPICAL)
+    b.click("Command1")
+    check.equal("a normal result after long ones looks as at first", result_looks(b), normal)
+    check.equal("a normal result keeps the markup's font", [normal[n]["font"] for n in normal], ["13px"] * 3)
+    if pixels:
+        check("a normal result after long ones draws the same pixels",
+              all(label_pixels(b, name) == pixels[name] for name in pixels), "")
+
+    # Selected by mouse, copied by the browser's own Ctrl+C; the focus stays.
+    type_inputs(b, LONG)
+    b.click("Command1")
+    b.js("""window.copied = [];
+        document.addEventListener('copy', e => copied.push([getSelection().toString(), e.defaultPrevented]));""")
+    for name, want in zip(("Label5", "Label7", "Label11"), LONG_SHOWN):
+        check("%s is selectable text" % name,
+              b.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
+                   "return (s.userSelect || s.webkitUserSelect) !== 'none';", name))
+        drag_over(b, name)
+        check.equal("%s: a drag over it selects its text" % name, b.js("return getSelection().toString();"), want)
+        # A press on text the keyboard cannot reach leaves the focus on the
+        # page itself, as on any caption: never on the result.
+        check("%s: it does not take the focus and stays out of Tab's way" % name,
+              state(b)["focus"] != name and b.js("return document.getElementById(arguments[0]).tabIndex;", name) < 0,
+              state(b)["focus"])
+        b.keys(["c"], modifier=CONTROL)
+        check.equal("%s: Ctrl+C copies it" % name, b.wait("return copied.length ? copied.pop() : null;"),
+                    [want, False])
+
+
 def main():
     which, build, expected = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
     page = build / "index.html"
@@ -592,6 +695,7 @@ def main():
             b = browsers.Chromium(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                results_whole_and_copied(b, check, url)
             finally:
                 b.close()
             chromium_only(check, page, url, server, layout)
@@ -599,6 +703,7 @@ def main():
             b = browsers.Firefox(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                results_whole_and_copied(b, check, url)
                 phone(b, check, url, layout, 360, 740, b.viewport, b.touch)
             finally:
                 b.close()

@@ -1,7 +1,12 @@
 #include "controls.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 
 #include <cmath>
@@ -64,6 +69,34 @@ Label::Label(QWidget *parent) : QLabel(parent)
     setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::NoFocus);
     setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void Label::makeCopyable()
+{
+    m_copyable = true;
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QString Label::copied() const
+{
+    return hasSelectedText() ? selectedText() : text();
+}
+
+void Label::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_copyable || text().isEmpty()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    // Qt's own words for Copy, in the user's language where Qt has them.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(copied()); });
+    event->accept();
+    menu->popup(event->globalPos());
 }
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)

@@ -39,6 +39,19 @@ QFont captionFont(double points);
 class Label : public QLabel {
 public:
     explicit Label(QWidget *parent);
+
+    // Lets the user select the text by mouse and copy it, by a menu on the
+    // right button with Qt's own "Copy" (the selection, else the whole text).
+    // The label still never takes the focus.
+    void makeCopyable();
+    // What Copy puts on the clipboard: the selection, else the whole text.
+    QString copied() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    bool m_copyable = false;
 };
 
 // A single-line text box with no length limit, filter or mask of its own.

@@ -3,9 +3,13 @@
 #include "artwork.h"
 
 #include "ui/chart.h"
+#include "ui/result_fit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -163,6 +167,26 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     control(ui::chartPicture)->setAccessibleDescription(fromUtf8(ui::chartDescription));
     m_announcer = new Announcer(this);
 
+    // A result is selected by mouse and copied by its menu, or by Ctrl+C
+    // wherever the focus is: a result label never takes the focus. A box's
+    // own selection, once made, is the one Ctrl+C copies there.
+    for (const ui::Control result : ui::resultLabels) {
+        static_cast<Label *>(control(result))->makeCopyable();
+        control(result)->installEventFilter(this);
+    }
+    for (const ui::Control focusable : ui::focusOrder) {
+        control(focusable)->installEventFilter(this);
+        if (auto *box = qobject_cast<QLineEdit *>(control(focusable))) {
+            connect(box, &QLineEdit::selectionChanged, box, [this, box] {
+                if (box->hasSelectedText()) {
+                    for (const ui::Control result : ui::resultLabels) {
+                        static_cast<QLabel *>(control(result))->setSelection(0, 0);
+                    }
+                }
+            });
+        }
+    }
+
     // The window's only events that run program code. Each button is its own
     // context: a receiver of its click would be announced as a control the
     // button controls.
@@ -184,12 +208,70 @@ QWidget *Form1::announcer() const
     return m_announcer;
 }
 
+Label *Form1::selectedResult() const
+{
+    for (const ui::Control result : ui::resultLabels) {
+        auto *label = static_cast<Label *>(control(result));
+        if (label->hasSelectedText()) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // One result selected at a time: a press on one takes the others' selection away.
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (const ui::Control result : ui::resultLabels) {
+            if (control(result) != watched) {
+                static_cast<QLabel *>(control(result))->setSelection(0, 0);
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool copyKey = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy);
+    if (copyKey) {
+        if (Label *label = selectedResult()) {
+            if (event->type() == QEvent::KeyPress) {
+                QGuiApplication::clipboard()->setText(label->copied());
+            }
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::showResult(ui::Control result, const QString &text)
+{
+    auto *label = static_cast<QLabel *>(control(result));
+    label->setText(text);
+    const double dpi = logicalDpiX();
+    const ui::ResultFit fit = ui::fitResult(result, dpi, [&](int pixels) {
+        const QFontMetrics metrics(captionFont(ui::resultPoints(result, pixels, dpi)), label);
+        return ui::TextExtent{static_cast<double>(metrics.horizontalAdvance(text)),
+                              static_cast<double>(metrics.ascent())};
+    });
+    const QFont font = captionFont(fit.points);
+    if (label->font() != font) {
+        label->setFont(font);
+    }
+    if (label->contentsMargins().top() != fit.textOffset) {
+        label->setContentsMargins(0, fit.textOffset, 0, 0);
+    }
+    const QRect place(fit.rect.left, fit.rect.top, fit.rect.width, fit.rect.height);
+    if (label->geometry() != place) {
+        label->setFixedSize(place.size());
+        label->setGeometry(place);
+    }
+}
+
 void Form1::carryOut(const ui::Response &response)
 {
     for (const ui::Caption &caption : response.captions) {
-        if (auto *label = qobject_cast<QLabel *>(control(caption.label))) {
-            label->setText(fromUtf8(caption.text));
-        }
+        showResult(caption.label, fromUtf8(caption.text));
     }
     m_announcer->announce(fromUtf8(response.announcement));
     if (!response.message.empty()) {

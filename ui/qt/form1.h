@@ -45,7 +45,16 @@ public:
     // control of the form's, and never seen.
     QWidget *announcer() const;
 
+protected:
+    // Ctrl+C in any control copies a result's selection, where a result has one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Shows `text` in a result label, whole: the label as it stands while the
+    // text fits, else wider and then in a smaller font (ui/result_fit.h).
+    void showResult(ui::Control label, const QString &text);
+    // The result label with a selection, if any.
+    Label *selectedResult() const;
     // Sets the captions, has the announcement said, shows the message, ends
     // the program: what a handler of the form asked for.
     void carryOut(const ui::Response &response);

@@ -7,6 +7,7 @@
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
+#include "ui/result_fit.h"
 
 #include <emscripten/emscripten.h>
 
@@ -22,6 +23,15 @@ constexpr char fieldEnd = '\x1f';
 
 std::optional<ui::Form1> form;
 std::string answer;
+
+// The page's CSS pixels are those of a 96 dpi screen.
+constexpr double cssDpi = 96;
+
+// The result label's text measured by the page in the label's face at a font
+// of `pixels` CSS pixels: its width (which 0) or its baseline below the top
+// of its line (which 1).
+EM_JS(double, measured_result, (const char *label, int pixels, int which),
+      { return Module['measureResult'](UTF8ToString(label), pixels)[which]; });
 
 const char *carried(const ui::Response &response)
 {
@@ -55,6 +65,29 @@ EMSCRIPTEN_KEEPALIVE const char *velmora_calculate(const char *text1, const char
     return carried(form->Command1_Click({ui::numberRun(std::string_view(text1), separator),
                                          ui::numberRun(std::string_view(text2), separator),
                                          ui::numberRun(std::string_view(text3), separator)}));
+}
+
+// Where the result label `name` shows the text it holds, whole: "rest" while
+// it fits as the label stands, else "width pixels offset", its width, font
+// size and the text's offset below its top, in CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char *velmora_fit(const char *name)
+{
+    ui::Control label = ui::raaLabel;
+    for (const ui::ControlDescription &c : ui::controls) {
+        if (c.name == name) {
+            label = c.id;
+        }
+    }
+    const ui::ResultFit fit = ui::fitResult(label, cssDpi, [&](int pixels) {
+        return ui::TextExtent{measured_result(name, pixels, 0), measured_result(name, pixels, 1)};
+    });
+    if (fit == ui::restingFit(label, cssDpi)) {
+        answer = "rest";
+    } else {
+        answer = std::to_string(fit.rect.width) + " " + std::to_string(fit.pixels) + " " +
+                 std::to_string(fit.textOffset);
+    }
+    return answer.c_str();
 }
 
 // Exit.

@@ -59,6 +59,48 @@ var Module = {};
     const calculate = handler('velmora_calculate');
     const exit = handler('velmora_exit');
 
+    // A result's text measured as the page lays it out, in the label's face at
+    // a font of `pixels` CSS pixels: its width and its baseline below the top
+    // of its line, by a copy no one sees or hears.
+    Module['measureResult'] = (name, pixels) => {
+        let probe = made('fit-probe');
+        if (!probe) {
+            probe = document.createElement('span');
+            probe.id = 'fit-probe';
+            probe.setAttribute('aria-hidden', 'true');
+            const baseline = document.createElement('span');
+            baseline.style.cssText = 'display:inline-block;width:0;height:0';
+            probe.append(document.createTextNode(''), baseline);
+            document.body.append(probe);
+        }
+        const label = getComputedStyle(made(name));
+        probe.style.fontFamily = label.fontFamily;
+        probe.style.fontWeight = label.fontWeight;
+        probe.style.fontSize = pixels + 'px';
+        probe.firstChild.data = made(name).textContent;
+        const range = document.createRange();
+        range.selectNodeContents(probe.firstChild);
+        const top = probe.getBoundingClientRect().top;
+        return [range.getBoundingClientRect().width, probe.lastChild.getBoundingClientRect().top - top];
+    };
+    // Shows a result whole: as the label stands while it fits, else wider and
+    // in a smaller font, on the same baseline (the form decides how).
+    const restingStyle = {};
+    const fitResult = name => {
+        const label = made(name);
+        if (!(name in restingStyle)) {
+            restingStyle[name] = label.style.cssText;
+        }
+        const fit = Module['ccall']('velmora_fit', 'string', ['string'], [name]);
+        label.style.cssText = restingStyle[name];
+        if (fit !== 'rest') {
+            const [width, pixels, offset] = fit.split(' ');
+            label.style.width = width + 'px';
+            label.style.fontSize = pixels + 'px';
+            label.style.paddingTop = offset + 'px';
+        }
+    };
+
     // The captions as the markup has them, each kept when the form first sets it.
     const initial = {};
     let returnFocus = null;
@@ -69,6 +111,7 @@ var Module = {};
                 initial[caption.label] = made(caption.label).textContent;
             }
             made(caption.label).textContent = caption.text;
+            fitResult(caption.label);
         }
         const announcer = made('announce');
         if (response.message) {
@@ -96,6 +139,7 @@ var Module = {};
             }
             for (const name in initial) {
                 made(name).textContent = initial[name];
+                fitResult(name);
             }
             clearTimeout(announcing);
             announcer.textContent = '';

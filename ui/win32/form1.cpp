@@ -4,8 +4,12 @@
 #include "text.h"
 
 #include "ui/chart.h"
+#include "ui/result_fit.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -135,11 +139,86 @@ std::wstring captionFace(UINT dpi)
     return face;
 }
 
+HFONT fontOfFace(const std::wstring &face, int pixels)
+{
+    return CreateFontW(-pixels, 0, 0, 0, ui::captionWeight, FALSE, FALSE, FALSE,
+                       static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
 HFONT captionFont(double points, UINT dpi)
 {
-    return CreateFontW(-captionPixels(points, dpi), 0, 0, 0, ui::captionWeight, FALSE, FALSE, FALSE,
-                       static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, captionFace(dpi).c_str());
+    return fontOfFace(captionFace(dpi), captionPixels(points, dpi));
+}
+
+// The face a long result steps down in: the caption face where it is an
+// outline face; where it is the bitmap one, which has no smaller sizes of its
+// own, its outline successor if installed, else the first outline face of the
+// caption faces, else the caption face all the same.
+std::wstring smallerResultFace(UINT dpi)
+{
+    const std::wstring face = captionFace(dpi);
+    HDC screen = GetDC(nullptr);
+    std::wstring smaller = face;
+    if (installedWithCyrillic(screen, narrow(face)).bitmap) {
+        std::vector<std::string_view> candidates{ui::captionOutlineSuccessor.outlineFace};
+        candidates.insert(candidates.end(), ui::captionFaces.begin(), ui::captionFaces.end());
+        for (const std::string_view candidate : candidates) {
+            const InstalledFace installed = installedWithCyrillic(screen, candidate);
+            if (installed.found && !installed.bitmap) {
+                smaller = widen(candidate);
+                break;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return smaller;
+}
+
+// A text's width and its font's ascent, as the label draws it in `font`.
+ui::TextExtent extentIn(HWND label, HFONT font, const std::wstring &text)
+{
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return {static_cast<double>(size.cx), static_cast<double>(metrics.tmAscent)};
+}
+
+// Puts a text on the clipboard, as Unicode text.
+void copyToClipboard(HWND owner, const std::wstring &text)
+{
+    if (!OpenClipboard(owner)) {
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void *into = GlobalLock(memory)) {
+            std::memcpy(into, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+                GlobalFree(memory);
+            }
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+// The text a window holds.
+std::wstring windowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int read = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(read, 0)));
+    return text;
 }
 
 std::string decimalSeparator()
@@ -388,6 +467,10 @@ void Form1::layout(UINT dpi, const POINT *at)
         }
     }
     m_fonts = std::move(fonts);
+    // A long result is fitted anew in the fonts of this dpi.
+    for (const ui::Control result : ui::resultLabels) {
+        showResult(result, windowText(control(result)));
+    }
     drawPicture();
     sizeFrame(at);
 }
@@ -418,10 +501,83 @@ void Form1::clicked(ui::Control button)
     }
 }
 
+void Form1::showResult(ui::Control result, const std::wstring &text)
+{
+    HWND label = control(result);
+    const ui::ControlDescription &spec = ui::describe(result);
+    HFONT own = fontOf(m_fonts, spec.points);
+    const ui::ResultFit resting = ui::restingFit(result, m_dpi);
+    // Each smaller size is made once while it is measured; the one taken is kept.
+    std::vector<std::pair<int, GdiHandle<HFONT>>> tried;
+    std::wstring smallerFace;
+    const ui::ResultFit fit = ui::fitResult(result, m_dpi, [&](int pixels) {
+        if (pixels == resting.pixels) {
+            return extentIn(label, own, text);
+        }
+        if (smallerFace.empty()) {
+            smallerFace = smallerResultFace(m_dpi);
+        }
+        tried.emplace_back(pixels, GdiHandle<HFONT>(fontOfFace(smallerFace, pixels)));
+        return extentIn(label, tried.back().second.get(), text);
+    });
+    HFONT font = own;
+    for (auto &[pixels, handle] : tried) {
+        if (pixels == fit.pixels && fit.pixels != resting.pixels) {
+            font = handle.get();
+            auto kept = std::find_if(m_resultFonts.begin(), m_resultFonts.end(),
+                                     [&](const ResultFont &f) { return f.label == result; });
+            // Set in the label before the font it had is freed.
+            SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            if (kept == m_resultFonts.end()) {
+                m_resultFonts.push_back({result, std::move(handle)});
+            } else {
+                kept->handle = std::move(handle);
+            }
+            break;
+        }
+    }
+    if (font == own) {
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+        std::erase_if(m_resultFonts, [&](const ResultFont &f) { return f.label == result; });
+    }
+    // The text stands lower by the offset: the label's top moves down by it.
+    SetWindowPos(label, nullptr, fit.rect.left, fit.rect.top + fit.textOffset, fit.rect.width,
+                 fit.rect.height - fit.textOffset, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextW(label, text.c_str());
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+bool Form1::offerCopy(POINT at)
+{
+    for (const ui::Control result : ui::resultLabels) {
+        HWND label = control(result);
+        RECT place;
+        GetWindowRect(label, &place);
+        if (!PtInRect(&place, at)) {
+            continue;
+        }
+        const std::wstring text = windowText(label);
+        if (text.empty()) {
+            return true;
+        }
+        HMENU menu = CreatePopupMenu();
+        constexpr UINT copyCommand = 1;
+        AppendMenuW(menu, MF_STRING, copyCommand, widen("Копировать").c_str());
+        const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                             at.x, at.y, 0, m_window, nullptr));
+        DestroyMenu(menu);
+        if (chosen == copyCommand) {
+            copyToClipboard(m_window, text);
+        }
+        return true;
+    }
+    return false;
+}
+
 void Form1::carryOut(const ui::Response &response)
 {
     for (const ui::Caption &caption : response.captions) {
-        SetWindowTextW(control(caption.label), widen(caption.text).c_str());
+        showResult(caption.label, widen(caption.text));
     }
     if (!response.announcement.empty()) {
         m_notes.announce(response.announcement);
@@ -510,6 +666,13 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         layout(HIWORD(wParam), &at);
         return 0;
     }
+    case WM_CONTEXTMENU:
+        // A right click on a result label reaches the form: the label lets
+        // the mouse through. The keyboard's menu key (-1, -1) names no place.
+        if (lParam != -1 && offerCopy(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            return 0;
+        }
+        return DefWindowProcW(m_window, message, wParam, lParam);
     case WM_GETOBJECT:
         m_notes.annotate();
         return DefWindowProcW(m_window, message, wParam, lParam);

@@ -70,6 +70,13 @@ private:
     static std::vector<Font> fontsFor(UINT dpi);
     // The font of that size among `fonts`, or null.
     static HFONT fontOf(const std::vector<Font> &fonts, double points);
+    // Shows `text` in a result label, whole: the label as it stands while the
+    // text fits, else wider and then in a smaller font (ui/result_fit.h).
+    void showResult(ui::Control label, const std::wstring &text);
+    // The menu of the result label at `at` (screen coordinates), with
+    // "Копировать", which puts the label's text on the clipboard; whether a
+    // result label was there.
+    bool offerCopy(POINT at);
     // The chart stretched to Image1 at the window's dpi, and shown there.
     void drawPicture();
     // The frame sized for the client area at the window's dpi, its top-left
@@ -85,6 +92,12 @@ private:
     HWND m_window = nullptr;
     std::array<HWND, ui::controls.size()> m_controls{};
     std::vector<Font> m_fonts;
+    // The smaller fonts long results are shown in, one for each result label.
+    struct ResultFont {
+        ui::Control label;
+        GdiHandle<HFONT> handle;
+    };
+    std::vector<ResultFont> m_resultFonts;
     GdiHandle<HBITMAP> m_drawnChart;
     ScreenReaderNotes m_notes;
     UINT m_dpi = 0;

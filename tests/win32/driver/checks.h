@@ -59,6 +59,11 @@ void checkFailures(const Copy &copy, const Options &options);
 // What a typed point and a typed regional separator read as.
 void checkTypedSeparator(const Copy &copy, const Options &options);
 
+// result_checks.cpp: long results shown whole, normal ones as ever, and
+// each result copied by its right-click menu.
+void checkLongResults(const Copy &copy, const Options &options);
+void checkCopyResults(const Copy &copy, const Options &options);
+
 // screen_reader_checks.cpp: what MSAA tells of the chart, and what is said
 // after Calculate.
 void checkChartForScreenReaders(const Copy &copy);

@@ -70,6 +70,8 @@ int run(const Options &options)
     checkEnterAndEsc(copy);
     checkFailures(copy, options);
     checkTypedSeparator(copy, options);
+    checkLongResults(copy, options);
+    checkCopyResults(copy, options);
     checkAnnouncements(copy, options);
     checkTwoCopies(copy, options);
     checkDpiChange(options);
