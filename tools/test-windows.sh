@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 preset=ci-windows
-build=build/windows # the preset's binaryDir
+build=build/$preset # the preset's binaryDir
 mkdir -p build
 started=$SECONDS
 steps_name="windows: "
