@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Every check of Velmora, one step after another: the tests with GCC, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
-# and the fuzz targets with clang, a build of the benchmarks, and the Windows
-# program under Wine, and the page in the browsers, each built from its ci-*
-# preset of CMakePresets.json, where warnings are errors. Installs what is missing first. Ends with one
-# line: "steps: N passed, N failed, N skipped".
+# Every check of Velmora, one step after another: the C++ files' format
+# (clang-format), the tests with GCC, the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the tests and the fuzz targets with clang, a
+# build of the benchmarks, and the Windows program under Wine, and the page in
+# the browsers, each built from its ci-* preset of CMakePresets.json, where
+# warnings are errors. Installs what is missing first. Ends with one line:
+# "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -61,6 +62,7 @@ fuzz() {
     return "$status"
 }
 
+step "format: every C++ file as clang-format and .clang-format have it" bash tools/format.sh --check
 build_and_test ci-dev
 build_and_test ci-asan
 if build_and_test ci-clang; then
