@@ -63,9 +63,9 @@ int channel(std::uint32_t pixel, int c)
 // in 1/256, each weight within 1/512 of the exact one but the heaviest of a
 // sample, which takes up the others' rounding (within n/512 for n taps); with
 // the weights adding up to 1 exactly, a pass is off by at most 255 * n / 512,
-// and each of the two passes rounds to a whole level once (0.5 each). About
-// 3 levels for the chart at 96 and 120 dpi; loose where a sample has hundreds
-// of taps, where the flat colour and the averaged stripes judge it.
+// and each of the two passes rounds to a whole level once (0.5 each): 4
+// levels for the chart at 96 dpi, 3 at 120 dpi; loose where a sample has
+// hundreds of taps, where the flat colour and the averaged stripes judge it.
 double tolerance(int tapsAcross, int tapsDown)
 {
     return 255.0 * (tapsAcross + tapsDown) / 512 + 1.0;
