@@ -51,8 +51,9 @@ long residentKb(pid_t pid)
 }
 
 // Starts the program and waits for a window of its to be mapped as a child of
-// the root window (no window manager runs, so the client window itself is).
-Run measure(xcb_connection_t *x, xcb_window_t root, const char *program)
+// the root window, whose structure x is told of (no window manager runs, so
+// the client window itself is).
+Run measure(xcb_connection_t *x, const char *program)
 {
     Run run;
     const auto start = Clock::now();
@@ -113,7 +114,7 @@ int main(int argc, char **argv)
     std::vector<double> startup[count], rss[count];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < count; ++which) {
-            const Run run = measure(x, root, programs[which]);
+            const Run run = measure(x, programs[which]);
             startup[which].push_back(run.startupMs);
             rss[which].push_back(static_cast<double>(run.rssKb));
         }

@@ -3,6 +3,8 @@
 
 #include "ui/form1.h"
 
+#include "calc/stage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -24,9 +24,7 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 skipped=0
-
-ok() { echo "ok: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/checks.sh"
 need() {
     if ! command -v "$1" >/dev/null 2>&1; then
         echo "SKIP: $1 is not installed (run tools/setup.sh): $2"
@@ -166,15 +164,10 @@ keywords_ru=$(sed -n 's/^Keywords\[ru\]=//p' "$prefix/share/applications/org.vel
 # The window's class, as the installed program sets it on an X server, is
 # the desktop entry's StartupWMClass: GNOME on X11 matches the two.
 wm_class_wanted=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.velmora.Velmora.desktop")
-if need Xvfb "window class check" && need xdotool "window class check" && need xprop "window class check"; then
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
+if need Xvfb "window class check" && need xdotool "window class check" && need xprop "window class check" &&
+    { start_xvfb "$work" -screen 0 1280x1024x24 || { fail "Xvfb did not start"; false; }; }; then
+    pids+=("$xvfb_pid")
     mkdir -m 700 "$work/runtime"
-    export DISPLAY=:$(head -n 1 "$work/display")
     env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$prefix/bin/Velmora" \
         >"$work/velmora.log" 2>&1 &
     pids+=($!)

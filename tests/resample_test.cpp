@@ -9,175 +9,114 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// The stretch as it was before it was written in SSE2, kept as it was: the
-// judge of the one the program uses, which must give the same pixels to the
-// bit.
-namespace reference {
+// The judge, written from the filter's description alone, in double
+// precision, one output pixel at a time: along each axis, target sample i of
+// `to` is centred on source position (i + 0.5) * from / to - 0.5; its tent
+// reaches max(1, from / to) source samples to each side, falling linearly to
+// 0 there, and its weights are normalised to add up to 1. A pixel is each
+// channel's sum of source channels times the product of the two weights.
+namespace judge {
 
-using velmora::ui::IndexedView;
-using velmora::ui::Pixels;
-
-// For each target sample along one axis: the first source sample it takes
-// and the weights of it and the ones after, in 1/256, adding up to 256.
-struct Taps {
-    int span = 0; // weights a sample, the unused ones 0
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<std::uint32_t> weights;
+// The tent's weights of the source samples along one axis for target sample
+// i: the first sample of weight above 0, and the weights from there.
+struct Weights {
+    int first = 0;
+    std::vector<double> of;
 };
 
-Taps taps(int from, int to)
+Weights tent(int from, int to, int i)
 {
     const double scale = static_cast<double>(from) / to;
-    const double support = std::max(1.0, scale); // half-width of the tent, in source samples
-    Taps result;
-    result.span = static_cast<int>(std::ceil(2 * support)) + 1;
-    result.first.resize(static_cast<std::size_t>(to));
-    result.count.resize(static_cast<std::size_t>(to));
-    result.weights.assign(static_cast<std::size_t>(to) * result.span, 0);
-    std::vector<double> raw(static_cast<std::size_t>(result.span));
-    for (int i = 0; i < to; ++i) {
-        const double centre = (i + 0.5) * scale - 0.5;
-        const int first = std::clamp(static_cast<int>(std::floor(centre - support)) + 1, 0, from - 1);
-        const int last =
-            std::min({from - 1, static_cast<int>(std::ceil(centre + support)) - 1, first + result.span - 1});
-        double total = 0;
-        for (int s = first; s <= last; ++s) {
-            raw[static_cast<std::size_t>(s - first)] = std::max(0.0, 1.0 - std::abs(s - centre) / support);
-            total += raw[static_cast<std::size_t>(s - first)];
-        }
-        std::uint32_t *weights = &result.weights[static_cast<std::size_t>(i) * result.span];
-        result.first[static_cast<std::size_t>(i)] = first;
-        if (total <= 0) { // past the edge: the edge sample alone
-            weights[0] = 256;
-            result.count[static_cast<std::size_t>(i)] = 1;
-            continue;
-        }
-        result.count[static_cast<std::size_t>(i)] = last - first + 1;
-        int given = 0;
-        int heaviest = 0;
-        for (int s = first; s <= last; ++s) {
-            const int k = s - first;
-            weights[k] =
-                static_cast<std::uint32_t>(std::lround(raw[static_cast<std::size_t>(k)] / total * 256));
-            given += static_cast<int>(weights[k]);
-            if (weights[k] > weights[heaviest]) {
-                heaviest = k;
+    const double reach = std::max(1.0, scale);
+    const double centre = (i + 0.5) * scale - 0.5;
+    Weights weights;
+    double total = 0;
+    for (int s = 0; s < from; ++s) {
+        const double w = 1.0 - std::abs(s - centre) / reach;
+        if (w > 0) {
+            if (weights.of.empty()) {
+                weights.first = s;
             }
+            weights.of.resize(static_cast<std::size_t>(s - weights.first + 1), 0.0);
+            weights.of.back() = w;
+            total += w;
         }
-        // Exactly 256 in all, so that a flat colour stays that colour.
-        weights[heaviest] = static_cast<std::uint32_t>(static_cast<int>(weights[heaviest]) + 256 - given);
     }
-    return result;
+    for (double &w : weights.of) {
+        w /= total;
+    }
+    return weights;
 }
 
-// A weighted sum of pixels, two channels in each 32-bit lane pair: every
-// channel times at most 256 stays below 65536, so the lanes never meet.
-class Sum {
-public:
-    void add(std::uint32_t pixel, std::uint32_t weight)
-    {
-        m_redBlue += (pixel & 0x00FF00FFu) * weight;
-        m_alphaGreen += ((pixel >> 8) & 0x00FF00FFu) * weight;
-    }
-    std::uint32_t pixel() const
-    {
-        return (((m_redBlue + 0x00800080u) >> 8) & 0x00FF00FFu) |
-               ((m_alphaGreen + 0x00800080u) & 0xFF00FF00u);
-    }
+// The channel (0 blue, 1 green, 2 red, 3 alpha) of an 0xAARRGGBB pixel.
+int channel(std::uint32_t pixel, int c)
+{
+    return static_cast<int>((pixel >> (8 * c)) & 0xFF);
+}
 
-private:
-    std::uint32_t m_redBlue = 0;
-    std::uint32_t m_alphaGreen = 0;
+// How far a stretched channel may be from the exact one: the program weighs
+// in 1/256, each weight within 1/512 of the exact one but the heaviest of a
+// sample, which takes up the others' rounding (within n/512 for n taps); with
+// the weights adding up to 1 exactly, a pass is off by at most 255 * n / 512,
+// and each of the two passes rounds to a whole level once (0.5 each): 4
+// levels for the chart at 96 dpi, 3 at 120 dpi; loose where a sample has
+// hundreds of taps, where the flat colour and the averaged stripes judge it.
+double tolerance(int tapsAcross, int tapsDown)
+{
+    return 255.0 * (tapsAcross + tapsDown) / 512 + 1.0;
+}
+
+// The largest distance, over every pixel and channel, between the stretch
+// of `source` to w x h (rows `stride` wide) and the exact tent filter, and
+// the most taps a sample along each axis.
+struct Verdict {
+    double worst = 0;
+    int tapsAcross = 0;
+    int tapsDown = 0;
 };
 
-// The two passes over any source that can hand out one row of 32-bit pixels
-// at a time. The horizontally stretched rows live in a ring of `span` rows:
-// the vertical taps of successive target rows only move down.
-template <class RowSource>
-void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, int height, std::uint32_t *out,
-             std::ptrdiff_t outStride)
+template <class PixelAt>
+Verdict judge(int sourceWidth, int sourceHeight, PixelAt &&pixelAt, int w, int h, const std::uint32_t *out,
+              std::ptrdiff_t stride)
 {
-    const Taps across = taps(sourceWidth, width);
-    const Taps down = taps(sourceHeight, height);
-    const auto ringRows = static_cast<std::size_t>(down.span);
-    std::vector<std::uint32_t> ring(ringRows * static_cast<std::size_t>(width));
-    std::vector<int> held(ringRows, -1); // the source row each ring row holds
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(sourceWidth));
-
-    const auto stretched = [&](int sourceRow) -> const std::uint32_t * {
-        const std::size_t slot = static_cast<std::size_t>(sourceRow) % ringRows;
-        std::uint32_t *into = &ring[slot * static_cast<std::size_t>(width)];
-        if (held[slot] != sourceRow) {
-            const std::uint32_t *in = rowOf(sourceRow, row.data());
-            for (int x = 0; x < width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(x);
-                const std::uint32_t *weights = &across.weights[i * static_cast<std::size_t>(across.span)];
-                const std::uint32_t *from = in + across.first[i];
-                Sum sum;
-                for (int k = 0; k < across.count[i]; ++k) {
-                    sum.add(from[k], weights[k]);
+    std::vector<Weights> across;
+    std::vector<Weights> down;
+    Verdict verdict;
+    for (int x = 0; x < w; ++x) {
+        across.push_back(tent(sourceWidth, w, x));
+        verdict.tapsAcross = std::max(verdict.tapsAcross, static_cast<int>(across.back().of.size()));
+    }
+    for (int y = 0; y < h; ++y) {
+        down.push_back(tent(sourceHeight, h, y));
+        verdict.tapsDown = std::max(verdict.tapsDown, static_cast<int>(down.back().of.size()));
+    }
+    for (int y = 0; y < h; ++y) {
+        const Weights &wy = down[static_cast<std::size_t>(y)];
+        for (int x = 0; x < w; ++x) {
+            const Weights &wx = across[static_cast<std::size_t>(x)];
+            for (int c = 0; c < 4; ++c) {
+                double exact = 0;
+                for (std::size_t j = 0; j < wy.of.size(); ++j) {
+                    for (std::size_t k = 0; k < wx.of.size(); ++k) {
+                        const std::uint32_t pixel =
+                            pixelAt(wx.first + static_cast<int>(k), wy.first + static_cast<int>(j));
+                        exact += wy.of[j] * wx.of[k] * channel(pixel, c);
+                    }
                 }
-                into[x] = sum.pixel();
+                const int got = channel(out[y * stride + x], c);
+                verdict.worst = std::max(verdict.worst, std::abs(got - exact));
             }
-            held[slot] = sourceRow;
-        }
-        return into;
-    };
-
-    std::vector<const std::uint32_t *> rows(ringRows);
-    for (int y = 0; y < height; ++y) {
-        const std::size_t i = static_cast<std::size_t>(y);
-        const int first = down.first[i];
-        const int count = down.count[i];
-        const std::uint32_t *weights = &down.weights[i * static_cast<std::size_t>(down.span)];
-        for (int k = 0; k < count; ++k) {
-            rows[static_cast<std::size_t>(k)] = stretched(first + k);
-        }
-        std::uint32_t *target = out + static_cast<std::ptrdiff_t>(y) * outStride;
-        for (int x = 0; x < width; ++x) {
-            Sum sum;
-            for (int k = 0; k < count; ++k) {
-                sum.add(rows[static_cast<std::size_t>(k)][x], weights[k]);
-            }
-            target[x] = sum.pixel();
         }
     }
+    return verdict;
 }
 
-void referenceResample(const IndexedView &source, int width, int height, std::uint32_t *out,
-                       std::ptrdiff_t outStride)
-{
-    std::uint32_t palette[256];
-    std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
-    std::copy(source.palette, source.palette + std::min(source.colours, 256), palette);
-    stretch(
-        source.width, source.height,
-        [&](int y, std::uint32_t *row) {
-            const std::uint8_t *in = source.indices + static_cast<std::ptrdiff_t>(y) * source.stride;
-            for (int x = 0; x < source.width; ++x) {
-                row[x] = palette[in[x]];
-            }
-            return static_cast<const std::uint32_t *>(row);
-        },
-        width, height, out, outStride);
-}
-
-Pixels referenceResample(const Pixels &source, int width, int height)
-{
-    Pixels result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-    stretch(
-        source.width, source.height,
-        [&](int y, std::uint32_t *) { return &source.data[static_cast<std::size_t>(y) * source.width]; },
-        width, height, result.data.data(), width);
-    return result;
-}
-
-} // namespace reference
+} // namespace judge
 
 using velmora::ui::IndexedRuns;
 using velmora::ui::IndexedView;
@@ -233,6 +172,40 @@ TEST(Resample, ShrinkingAveragesAndEnlargingInterpolates)
     EXPECT_GT(red(wide.data[1]), 0);
     EXPECT_LT(red(wide.data[2]), 255);
     EXPECT_EQ(red(wide.data[3]), 255);
+}
+
+TEST(Resample, TinyStretchesGiveTheTentFilterWorkedByHand)
+{
+    // Two pixels to three, across and down: the outer two keep their pixel
+    // (the tent of each reaches only it), the middle one, centred between
+    // them, is their mean in each channel, the half rounded up.
+    const Pixels two{2, 1, {0x00102030, 0xFF3050F0}};
+    const Pixels across = resample(two, 3, 1);
+    EXPECT_EQ(across.data, (std::vector<std::uint32_t>{0x00102030, 0x80203890, 0xFF3050F0}));
+    const Pixels column{1, 2, {0x00102030, 0xFF3050F0}};
+    const Pixels down = resample(column, 1, 3);
+    EXPECT_EQ(down.data, (std::vector<std::uint32_t>{0x00102030, 0x80203890, 0xFF3050F0}));
+
+    // Four pixels to two: each tent reaches two source pixels to each side,
+    // centred at 0.5 and 2.5, weighing 3/7, 3/7, 1/7 of the three it meets.
+    // Black, white, white, black gives 4/7 of white in both; black, black,
+    // white, white gives 1/7 and 6/7 of it. The weights are kept in 1/256, so
+    // within a level of these.
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "down" : "across");
+        const auto stretch = [&](std::vector<std::uint32_t> pixels) {
+            const Pixels four{vertical ? 1 : 4, vertical ? 4 : 1, std::move(pixels)};
+            return resample(four, vertical ? 1 : 2, vertical ? 2 : 1).data;
+        };
+        const std::vector<std::uint32_t> middle = stretch({0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000});
+        const std::vector<std::uint32_t> step = stretch({0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF});
+        const double levels[][2] = {{255.0 * 4 / 7, 255.0 * 4 / 7}, {255.0 * 1 / 7, 255.0 * 6 / 7}};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(red(middle[static_cast<std::size_t>(i)]), levels[0][i], 1.0) << i;
+            EXPECT_NEAR(red(step[static_cast<std::size_t>(i)]), levels[1][i], 1.0) << i;
+            EXPECT_EQ(middle[static_cast<std::size_t>(i)] >> 24, 0xFFu) << "alpha stays opaque";
+        }
+    }
 }
 
 TEST(Resample, AThinLineStaysWhereItWas)
@@ -338,31 +311,34 @@ struct RandomPicture {
     IndexedView view;
 };
 
-// The stretch of `source` to w x h against the reference's of the same
-// picture as whole indices, into rows wider than the picture: the same
-// pixels, and nothing written past a row.
+// The stretch of `source` to w x h, into rows wider than the picture, judged
+// by the exact tent filter of the same picture as whole indices: within the
+// tolerance, and nothing written past a row.
 template <class Source>
-void expectTheReferencePixels(const Source &source, const IndexedView &judged, int w, int h)
+void expectTheTentFilter(const Source &source, const IndexedView &judged, int w, int h)
 {
     SCOPED_TRACE(testing::Message() << source.width << " x " << source.height << " to " << w << " x " << h);
     const std::ptrdiff_t stride = w + 3;
     std::vector<std::uint32_t> ours(static_cast<std::size_t>(stride * h), 0x12345678);
-    std::vector<std::uint32_t> judge(ours.size(), 0x12345678);
     resample(source, w, h, ours.data(), stride);
-    reference::referenceResample(judged, w, h, judge.data(), stride);
+    const auto pixelAt = [&](int x, int y) {
+        return judged.palette[judged.indices[static_cast<std::ptrdiff_t>(y) * judged.stride + x]];
+    };
+    const judge::Verdict verdict = judge::judge(judged.width, judged.height, pixelAt, w, h, ours.data(), stride);
+    EXPECT_LE(verdict.worst, judge::tolerance(verdict.tapsAcross, verdict.tapsDown))
+        << "taps " << verdict.tapsAcross << " across, " << verdict.tapsDown << " down";
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < stride; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * stride + x);
-            ASSERT_EQ(ours[at], judge[at]) << "at " << x << ", " << y << (x >= w ? " (past the row)" : "");
+        for (int x = w; x < stride; ++x) {
+            ASSERT_EQ(ours[static_cast<std::size_t>(y * stride + x)], 0x12345678u) << "wrote past row " << y;
         }
     }
 }
 
-TEST(Resample, GivesTheReferencePixelsForTheChartAtAnySize)
+TEST(Resample, TheChartAtAnySizeFollowsTheTentFilter)
 {
     // Image1 at 72, 96, 120, 144 and 192 dpi, the chart's own size, and sizes
     // far from them both ways.
-    // The chart is kept in runs; the reference reads it as whole indices.
+    // The chart is kept in runs; the judge reads it as whole indices.
     const IndexedRuns &chart = velmora::ui::builtInChart();
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(chart.width) * chart.height);
     for (int y = 0; y < chart.height; ++y) {
@@ -380,11 +356,30 @@ TEST(Resample, GivesTheReferencePixelsForTheChartAtAnySize)
                                {7, 3},
                                {3000, 40},
                                {60, 2200}}) {
-        expectTheReferencePixels(chart, whole, w, h);
+        expectTheTentFilter(chart, whole, w, h);
     }
 }
 
-TEST(Resample, GivesTheReferencePixelsForAnyPictureAndSize)
+TEST(Resample, TheChartIsTheSameToTheBitInEveryBuild)
+{
+    // The SSE2 passes and the plain ones (the web build's) give the same
+    // pixels: the chart at 96 and 120 dpi, by a checksum of its pixels
+    // (64-bit FNV-1a of their bytes, lowest first) taken once.
+    const IndexedRuns &chart = velmora::ui::builtInChart();
+    for (const auto &[w, h, sum] : {std::tuple{553, 529, 0x645A8496826A069Dull}, {691, 661, 0xF91CDBC344A6E632ull}}) {
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+        resample(chart, w, h, out.data(), w);
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (const std::uint32_t pixel : out) {
+            for (int b = 0; b < 4; ++b) {
+                hash = (hash ^ ((pixel >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+            }
+        }
+        EXPECT_EQ(hash, sum) << w << " x " << h << ": 0x" << std::hex << hash;
+    }
+}
+
+TEST(Resample, AnyPictureAtAnySizeFollowsTheTentFilter)
 {
     // Each source to sizes that shrink it strongly (many taps a sample, more
     // than one group of four across and more than sixteen rows down), mildly,
@@ -396,27 +391,28 @@ TEST(Resample, GivesTheReferencePixelsForAnyPictureAndSize)
     for (const auto &[sw, sh] : sources) {
         const RandomPicture picture(sw, sh, sw + 5, random);
         for (const auto &[w, h] : targets) {
-            expectTheReferencePixels(picture.view, picture.view, w, h);
+            expectTheTentFilter(picture.view, picture.view, w, h);
         }
-        expectTheReferencePixels(picture.view, picture.view, sw, sh);
-        expectTheReferencePixels(picture.view, picture.view, sw * 3 + 1, sh * 2 + 3);
+        expectTheTentFilter(picture.view, picture.view, sw, sh);
+        expectTheTentFilter(picture.view, picture.view, sw * 3 + 1, sh * 2 + 3);
     }
 }
 
-TEST(Resample, FullColourPicturesGiveTheReferencePixels)
+TEST(Resample, FullColourPicturesFollowTheTentFilter)
 {
     std::mt19937 random(7);
     Pixels source = filled(37, 23, 0);
     for (std::uint32_t &pixel : source.data) {
         pixel = static_cast<std::uint32_t>(random());
     }
+    const auto pixelAt = [&](int x, int y) { return source.at(x, y); };
     for (const auto &[w, h] : {std::pair{1, 1}, {5, 3}, {37, 23}, {80, 70}, {13, 200}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         const Pixels ours = resample(source, w, h);
-        const Pixels judge = reference::referenceResample(source, w, h);
-        ASSERT_EQ(ours.width, judge.width);
-        ASSERT_EQ(ours.height, judge.height);
-        EXPECT_EQ(ours.data, judge.data);
+        ASSERT_EQ(ours.width, w);
+        ASSERT_EQ(ours.height, h);
+        const judge::Verdict verdict = judge::judge(source.width, source.height, pixelAt, w, h, ours.data.data(), w);
+        EXPECT_LE(verdict.worst, judge::tolerance(verdict.tapsAcross, verdict.tapsDown));
     }
 }
 

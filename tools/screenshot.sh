@@ -9,31 +9,20 @@ dpi=${3:-96}
 
 # Safe to leave at any point: whatever was started is stopped.
 work=$(mktemp -d)
-xvfb=
+xvfb_pid=
 velmora=
 cleanup() {
     if [ -n "$velmora" ]; then kill "$velmora" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells which (-displayfd), once it
-# takes connections: no race with the other X servers of this machine.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -noreset -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "screenshot: Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+source "$(dirname "$0")/../tests/lib/checks.sh"
+start_xvfb "$work" -screen 0 1280x1024x24 -dpi "$dpi" -noreset || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
 
 LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$program" >"$work/velmora.log" 2>&1 &
@@ -50,8 +39,29 @@ done
 xdotool type --delay 10 300
 xdotool key Tab type --delay 10 400
 xdotool key Tab type --delay 10 60
-xdotool key Tab key space
-sleep 0.5 # the repaint after Calculate
+# The window as drawn once it has settled: a checksum of it that two
+# readings in a row give (10 s at most).
+settled() {
+    local last='' now _
+    for _ in $(seq 100); do
+        now=$(import -window "$window" rgb:- | md5sum)
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 0.1
+    done
+    echo "$now"
+}
+xdotool key Tab
+before=$(settled)
+xdotool key space
+# Calculate's results drawn: the window changed, then settled (5 s at most).
+after=$before
+for _ in $(seq 50); do
+    after=$(settled)
+    [ "$after" != "$before" ] && break
+    sleep 0.1
+done
+[ "$after" != "$before" ] || { echo "screenshot: Calculate changed nothing in the window" >&2; exit 1; }
 # No time stamps in the file: the same window gives the same bytes.
 import -window "$window" -strip -define png:exclude-chunks=date,time "$output"
 echo "screenshot: $output"

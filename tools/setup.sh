@@ -22,8 +22,8 @@ build_packages=(
   dpkg-dev file
 )
 test_packages=(
-  # clang with the sanitizers and libFuzzer
-  clang libclang-rt-dev
+  # clang with the sanitizers and libFuzzer; clang-format for the format check
+  clang libclang-rt-dev clang-format
   # end-to-end and screenshots
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
   # Qt's Wayland plugin, which a Wayland display that does not answer is

@@ -11,7 +11,6 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 mkdir -p build
-started=$SECONDS
 steps_name="web: "
 # The browsers are heavy: no more of them at once than this.
 jobs=$(nproc)
@@ -25,12 +24,8 @@ for tool in em++ node cmake ninja /usr/bin/python3; do
     fi
 done
 
-# Afresh: a compiler named anew would otherwise reset the preset's settings.
-# The objects stay, so an unchanged build stays built.
 configure() {
-    local preset=$1 log=build/$1-configure.log
-    cmake --preset "$preset" --fresh >"$log" 2>&1 || { cat "$log"; return 1; }
-    grep 'Doubles read by' "$log"
+    configure_fresh "$1" && grep 'Doubles read by' "build/$1-configure.log"
 }
 
 # The forced build must say it uses the C library both ways.
@@ -58,5 +53,5 @@ step "native, C library conversions forced: configure" configure_forced &&
 worse "$s"
 
 echo
-echo "web: $([ "$status" -eq 0 ] && echo passed || { [ "$status" -eq 77 ] && echo "passed, with tests skipped" || echo FAILED; }) in $((SECONDS - started)) s"
+part_summary "$status"
 exit "$status"

@@ -9,18 +9,13 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 preset=ci-windows
-build=build/windows # the preset's binaryDir
+build=build/$preset # the preset's binaryDir
 mkdir -p build
-started=$SECONDS
 steps_name="windows: "
 source tools/lib/steps.sh
 
-# Afresh: a compiler named anew in the toolchain file reaches only a new
-# cache. The objects stay, so an unchanged build stays built.
 configure() {
-    local log=build/$preset-configure.log
-    cmake --preset "$preset" --fresh >"$log" 2>&1 || { cat "$log"; return 1; }
-    tail -n 1 "$log"
+    configure_fresh "$preset" && tail -n 1 "build/$preset-configure.log"
 }
 
 packages() {
@@ -35,6 +30,6 @@ step "configure (MinGW-w64, warnings are errors)" configure &&
     step "packages (ZIP and installer)" packages &&
     step "tests under Wine" run_ctest "$preset" || status=$?
 echo
-echo "windows: $([ "$status" -eq 0 ] && echo passed || { [ "$status" -eq 77 ] && echo "passed, with tests skipped" || echo FAILED; }) in $((SECONDS - started)) s"
+part_summary "$status"
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit 1
 exit "$status"

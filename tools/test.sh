@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Every check of Velmora, one step after another: the tests with GCC, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests
-# and the fuzz targets with clang, a build of the benchmarks, and the Windows
-# program under Wine, and the page in the browsers, each built from its ci-*
-# preset of CMakePresets.json, where warnings are errors; before the Windows
-# program, the README's commands as a new user runs them, in a clean clone of
-# HEAD; last, every release artifact built twice by tools/release.sh and
-# compared byte for byte. Installs what is missing first. Ends with one
-# line: "steps: N passed, N failed, N skipped".
+# Every check of Velmora, one step after another: the C++ files' format
+# (clang-format), the tests with GCC, the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the tests and the fuzz targets with clang, a
+# build of the benchmarks, and the Windows program under Wine, and the page in
+# the browsers, each built from its ci-* preset of CMakePresets.json, where
+# warnings are errors; before the Windows program, the README's commands as a
+# new user runs them, in a clean clone of HEAD; last, every release artifact
+# built twice by tools/release.sh and compared byte for byte. Installs what is
+# missing first. Ends with one line: "steps: N passed, N failed, N skipped".
 #   VELMORA_FUZZ_SECONDS=5 bash tools/test.sh    shorter fuzzing
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -28,9 +28,9 @@ configure_and_build() {
     cmake --build --preset "$preset" -j "$jobs"
 }
 
-# build_and_test PRESET: two steps, named by the build's folder (ci-dev:
-# build/dev, "dev"), the tests failing unrun when the build fails; the
-# build's status.
+# build_and_test PRESET: two steps, named by the preset without its "ci-"
+# ("dev" for ci-dev, built in build/ci-dev), the tests failing unrun when the
+# build fails; the build's status.
 build_and_test() {
     local preset=$1 name=${1#ci-}
     if step "$name: configure and build" configure_and_build "$preset"; then
@@ -42,28 +42,29 @@ build_and_test() {
 }
 
 fuzz() {
-    local pids=() entry pid target status=0
+    local pids=() entry pid target status=0 dir=build/ci-clang/fuzz
     for target in stage_fuzz numeric_prefix_fuzz; do
-        local corpus=build/clang/fuzz/corpus-$target
+        local corpus=$dir/corpus-$target
         mkdir -p "$corpus"
-        build/clang/fuzz/$target -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
-            -print_final_stats=1 "$corpus" >"build/clang/fuzz/$target.log" 2>&1 &
+        "$dir/$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
+            -print_final_stats=1 "$corpus" >"$dir/$target.log" 2>&1 &
         pids+=("$!:$target")
     done
     for entry in "${pids[@]}"; do
         pid=${entry%%:*}
         target=${entry#*:}
         if wait "$pid"; then
-            echo "$target: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "build/clang/fuzz/$target.log"), no crash"
+            echo "$target: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/$target.log"), no crash"
         else
             echo "$target: FAILED"
-            tail -n 40 "build/clang/fuzz/$target.log"
+            tail -n 40 "$dir/$target.log"
             status=1
         fi
     done
     return "$status"
 }
 
+step "format: every C++ file as clang-format and .clang-format have it" bash tools/format.sh --check
 build_and_test ci-dev
 build_and_test ci-asan
 if build_and_test ci-clang; then

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "calc/stage.h"
+
 #include <utility>
 
 namespace velmora::ui {

@@ -5,13 +5,16 @@
 // from form1_layout.h, calls these on the window's events and carries out
 // what they return; it decides nothing itself. Standard library only.
 
-#include "calc/stage.h"
 #include "ui/form1_layout.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velmora::calc {
+struct StageFailure;
+} // namespace velmora::calc
 
 namespace velmora::ui {
 

@@ -5,6 +5,7 @@
 // what its controls, its chart and its fonts cost.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/api.h"
 #include "ui/win32/text.h"
 
 #include <windows.h>
@@ -33,7 +34,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     form.cbSize = sizeof(form);
     form.lpfnWndProc = windowProc;
     form.hInstance = instance;
-    form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    form.hCursor = LoadCursorW(nullptr, velmora::win32::arrowCursor());
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = windowClass;
     if (RegisterClassExW(&form) == 0) {

@@ -7,6 +7,7 @@
 // Velmora itself adds.
 
 #include "ui/form1_layout.h"
+#include "ui/win32/api.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/text.h"
 
@@ -85,7 +86,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     form.cbSize = sizeof(form);
     form.lpfnWndProc = windowProc;
     form.hInstance = instance;
-    form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    form.hCursor = LoadCursorW(nullptr, velmora::win32::arrowCursor());
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = formClass;
     WNDCLASSEXW empty{};
@@ -158,7 +159,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
                          reinterpret_cast<WPARAM>(spec.points >= 12 ? largeFont : smallFont), FALSE);
         }
         if (spec.kind == ControlKind::textBox) {
-            SendMessageW(control, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+            SendMessageW(control, EM_SETLIMITTEXT, velmora::win32::largestTextLimit, 0);
         }
         if (spec.id == velmora::ui::focusOrder.front()) {
             first = control;

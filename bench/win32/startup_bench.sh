@@ -13,8 +13,8 @@
 # BUILD_DIR is a build of the windows-bench preset, with the targets Velmora,
 # bare_window, same_controls and startup_bench (default build/windows-bench). Under taskset
 # the Xvfb, the wineserver and every Wine process inherit the cores.
-# BENCH_WINEPREFIX (default /tmp/bench2-wine) and BENCH_DISPLAY (default :84)
-# name the prefix and the display; the display must be free.
+# BENCH_WINEPREFIX (default /tmp/bench2-wine) names the prefix; the Xvfb takes
+# a free display itself.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,15 +32,8 @@ for exe in "$velmora" "$bare" "$same" "$bench"; do
 done
 
 export WINEPREFIX=${BENCH_WINEPREFIX:-/tmp/bench2-wine}
-export DISPLAY=${BENCH_DISPLAY:-:84}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-
-number=${DISPLAY#:}
-if [ -e "/tmp/.X${number}-lock" ]; then
-    echo "startup_bench.sh: display $DISPLAY is taken; set BENCH_DISPLAY" >&2
-    exit 2
-fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -54,13 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1600x1200x24 -dpi 96 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || { echo "startup_bench.sh: Xvfb did not start" >&2; exit 1; }
+source "$root/tests/lib/checks.sh"
+start_xvfb "$work" -screen 0 1600x1200x24 -dpi 96 -noreset || { echo "startup_bench.sh: Xvfb did not start" >&2; exit 1; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "startup_bench.sh: making the prefix $WINEPREFIX"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Runs the screen reader test in a PID namespace and a D-Bus session of its
-# own: Orca --replace ends every other Orca of the same user, so it must see
-# none but its own. As root that is a plain PID namespace; as a user, one in a
+# Runs the screen reader test in a PID namespace of its own (the test makes
+# its own X server, D-Bus session and accessibility bus): Orca --replace ends
+# every other Orca of the same user, so it must see none but its own. As root that is a plain PID namespace; as a user, one in a
 # user namespace of its own. A missing tool, or no namespace to be had, is a
 # visible skip.
 #   run_orca.sh path/to/Velmora [directory for Orca's debug output]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in orca speech-dispatcher dbus-run-session unshare; do
+for tool in orca speech-dispatcher unshare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (run tools/setup.sh)"
         exit 77
@@ -33,5 +33,5 @@ if [ ${#namespace[@]} -eq 0 ]; then
     echo "SKIP: no PID namespace with a /proc of its own for Orca (unshare failed; user namespaces may be off)"
     exit 77
 fi
-exec "${namespace[@]}" dbus-run-session -- /usr/bin/python3 "$here/velmora_orca.py" "$@" \
+exec "${namespace[@]}" /usr/bin/python3 "$here/velmora_orca.py" "$@" \
     2> >(grep -v -e 'dbus-daemon\[' -e 'SpiRegistry' -e 'ignoring unknown child process' >&2)

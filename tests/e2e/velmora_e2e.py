@@ -2,35 +2,40 @@
 (Xvfb), real key and mouse events (xdotool), and the window read only through
 the accessibility interface (AT-SPI).
 
-    dbus-run-session -- /usr/bin/python3 velmora_e2e.py path/to/Velmora
+    /usr/bin/python3 velmora_e2e.py path/to/Velmora
 
-Runs at 96 and at 120 dpi. Ends with 'N passed, N failed'; exits 77 (a
-visible skip) when a tool is missing.
+Runs at 96 and at 120 dpi, each on an X server of its own, in a D-Bus session
+and with an accessibility bus of the test's own. Ends with 'N passed, N
+failed'; exits 77 (a visible skip) when a tool is missing.
 """
 
 import os
-import select
-import shutil
+import pathlib
 import subprocess
 import sys
 import time
 
-TITLE = "Velmora V1.1"
-TIMEOUT = 10.0
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from harness import (TIMEOUT, OwnDesktop, check, finish, need, read_expected_client,  # noqa: E402
+                     read_expected_layout, skip, start_xvfb, stop, wait_for)
 
-# Twip rectangles of the controls a person reaches.
+TITLE = "Velmora V1.1"
+
+# The controls a person reaches, by their names in tests/expected_layout.h,
+# whose hand-written rectangles they are judged by.
 PLACES = {
-    ("push button", "Рассчитать"): (8880, 1920, 1935, 375),
-    ("push button", "Выход"): (8760, 6000, 1815, 330),
-    ("text", "Iam (mA)"): (10200, 360, 735, 285),
-    ("text", "Ua0 (V)"): (10200, 840, 735, 285),
-    ("text", "Uamin (V)"): (10200, 1320, 735, 285),
-    ("label", "Iam (mA)"): (8640, 360, 1215, 255),
-    ("label", "Uamin (V)"): (8640, 1320, 1335, 255),
-    ("label", "Raa (Ohm)"): (8640, 2640, 1215, 255),
-    ("label", "Pa (W)"): (8640, 3720, 735, 255),
-    ("label", "Velmora"): (9120, 6720, 1335, 375),
+    ("push button", "Рассчитать"): "Command1",
+    ("push button", "Выход"): "Command2",
+    ("text", "Iam (mA)"): "Text1",
+    ("text", "Ua0 (V)"): "Text2",
+    ("text", "Uamin (V)"): "Text3",
+    ("label", "Iam (mA)"): "Label1",
+    ("label", "Uamin (V)"): "Label3",
+    ("label", "Raa (Ohm)"): "Label4",
+    ("label", "Pa (W)"): "Label10",
+    ("label", "Velmora"): "Label8",
 }
+EXPECTED, _, _ = read_expected_layout()
 CAPTIONS = ["Iam (mA)", "Ua0 (V)", "Uamin (V)", "Raa (Ohm)", "Pout (W)", "Pa (W)", "Velmora"]
 RESULT_CAPTIONS = ("Raa (Ohm)", "Pout (W)", "Pa (W)")
 # The chart as a screen reader has it (ui/form1_layout.h).
@@ -47,54 +52,10 @@ TABLE = [
     ("120", "309", "0", "keypad", ("10300", "15.7", "3.7")),
 ]
 
-passed = 0
-failed = 0
-
-
-def check(condition, what):
-    global passed, failed
-    if condition:
-        passed += 1
-        print(f"ok: {what}", flush=True)
-    else:
-        failed += 1
-        print(f"FAIL: {what}", flush=True)
-    return condition
-
-
-def wait_for(probe, what, timeout=TIMEOUT):
-    """Polls probe until it gives a true value; None after the timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # the tree changes under our feet while windows come and go
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            print(f"timeout waiting for {what}", flush=True)
-            return None
-        time.sleep(0.05)
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    print("0 passed, 0 failed, 1 skipped")
-    sys.exit(77)
-
-
-for tool in ("Xvfb", "xdotool", "xrdb", "xclip"):
-    if shutil.which(tool) is None:
-        skip(f"{tool} is not installed (run tools/setup.sh)")
-if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-    skip("no D-Bus session (run under dbus-run-session)")
-if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-    skip("the accessibility bus (at-spi2-core) is not installed")
-# One accessibility bus for the whole run, started before the bindings connect to it.
-ACCESSIBILITY_BUS = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-time.sleep(0.5)
+need("Xvfb", "xdotool", "xrdb", "xclip")
+# One D-Bus session and accessibility bus for the whole run, on an X server of
+# their own, before the bindings connect to them.
+DESKTOP = OwnDesktop("-screen", "0", "640x480x24", "-noreset")
 
 try:
     import pyatspi
@@ -121,38 +82,12 @@ def has_role(accessible, *roles):
     return accessible.getRole() in [ROLES[role] for role in roles]
 
 
-def start_xvfb(dpi):
-    """An Xvfb and its display name. The server picks the number: only it can
-    tell which are free, since a server in another root or container can hold a
-    display's abstract socket with no file here to show it."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2400x1400x24", "-dpi", str(dpi), "-noreset",
-         "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip().isdigit():
-        xvfb.kill()
-        xvfb.wait()
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, f":{number.decode().strip()}"
-
-
 class Session:
     """An X server at a dpi."""
 
     def __init__(self, dpi):
         self.dpi = dpi
-        self.xvfb, self.name = start_xvfb(dpi)
+        self.xvfb, self.name = start_xvfb("-screen", "0", "2400x1400x24", "-dpi", str(dpi), "-noreset")
         self.env = dict(os.environ, DISPLAY=self.name, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                         LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -167,8 +102,7 @@ class Session:
                 copy.process.kill()
                 copy.process.wait()
         self.x.close()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        stop(self.xvfb)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -347,14 +281,14 @@ def run_at(dpi):
         device_dpi = 96 * copy.scale()
         check(abs(device_dpi - dpi) < 1, f"{tag} device pixels follow the display's dpi ({device_dpi:.0f})")
         width = copy.window.get_geometry().width
-        check(abs(width - round(11130 * dpi / 1440)) <= 1, f"{tag} client area {width} px wide")
-        for (role, name), (left, top, w, h) in PLACES.items():
+        check(abs(width - read_expected_client(dpi)[2]) <= 1, f"{tag} client area {width} px wide")
+        for (role, name), place in PLACES.items():
             control = copy.caption(name) if role == "label" else copy.control(role, name)
             if not check(control is not None, f"{tag} {role} '{name}' is there"):
                 continue
             x, y, cw, ch = copy.device_rect(control)
-            expected = [v * dpi / 1440 for v in (left, top, w, h)]
-            check(all(abs(a - b) <= 1.5 for a, b in zip((x, y, cw, ch), expected)),
+            expected = EXPECTED[place][0 if dpi == 96 else 1]
+            check(all(abs(a - b) <= 1 for a, b in zip((x, y, cw, ch), expected)),
                   f"{tag} {name} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
         labels = [c.name for c in copy.controls() if has_role(c, "label")]
         for caption in CAPTIONS:
@@ -481,7 +415,8 @@ def pasted(session, tag):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     clip.stdin.write(text.encode())
     clip.stdin.close()
-    time.sleep(0.3)
+    clipboard = session.x.intern_atom("CLIPBOARD")
+    wait_for(lambda: session.x.get_selection_owner(clipboard) != X.NONE, "xclip to own the clipboard")
     copy.click(copy.box("Iam (mA)"))
     session.xdotool("key", "--clearmodifiers", "ctrl+v")
     wait_for(lambda: copy.box("Iam (mA)").queryText().characterCount >= len(text), "the pasted text", timeout=60)
@@ -565,8 +500,5 @@ if __name__ == "__main__":
         for dpi in (96, 120):
             run_at(dpi)
     finally:
-        ACCESSIBILITY_BUS.terminate()
-        ACCESSIBILITY_BUS.wait()
-    print()
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        DESKTOP.close()
+    sys.exit(finish())

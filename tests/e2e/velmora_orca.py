@@ -6,68 +6,31 @@ test's own, whose espeak-ng sends its sound to libao's null output.
     run_orca.sh path/to/Velmora
 
 run_orca.sh gives it a PID namespace (Orca --replace ends every other Orca of
-the user) and a D-Bus session of its own. Ends with 'N passed, N failed';
-exits 77 (a visible skip) when a tool is missing.
+the user); the X server, the D-Bus session and the accessibility bus are the
+test's own. Ends with 'N passed, N failed'; exits 77 (a visible skip) when a
+tool is missing.
 """
 
+import functools
 import os
+import pathlib
 import re
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import tty
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+import harness  # noqa: E402
+from harness import OwnDesktop, check, finish, need, skip, stop  # noqa: E402
 
 TITLE = "Velmora V1.1"
 TIMEOUT = 20.0
+wait_for = functools.partial(harness.wait_for, timeout=TIMEOUT)
 
-passed = 0
-failed = 0
-
-
-def check(condition, what):
-    global passed, failed
-    if condition:
-        passed += 1
-        print(f"ok: {what}", flush=True)
-    else:
-        failed += 1
-        print(f"FAIL: {what}", flush=True)
-    return condition
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    print("0 passed, 0 failed, 1 skipped")
-    sys.exit(77)
-
-
-def wait_for(probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # the accessibility tree changes while windows come and go
-            value = None
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.05)
-
-
-for tool in ("Xvfb", "xdotool", "orca", "speech-dispatcher"):
-    if shutil.which(tool) is None:
-        skip(f"{tool} is not installed (run tools/setup.sh)")
-if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-    skip("no D-Bus session (run under run_orca.sh)")
-if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-    skip("the accessibility bus (at-spi2-core) is not installed")
-try:
-    import pyatspi
-except ImportError:
-    skip("python3-pyatspi is missing, or this is not /usr/bin/python3")
+need("Xvfb", "xdotool", "orca", "speech-dispatcher")
 
 VELMORA = os.path.abspath(sys.argv[1])
 if len(sys.argv) > 2:
@@ -83,10 +46,17 @@ SOCKET = os.path.join(RUNTIME, "speechd.sock")
 
 # A home of the test's own: Orca's settings, speech-dispatcher's configuration
 # and libao's null output are all read from it.
-ENV = dict(os.environ, HOME=HOME, XDG_CONFIG_HOME=os.path.join(HOME, "config"),
-           XDG_DATA_HOME=os.path.join(HOME, "data"), XDG_CACHE_HOME=os.path.join(HOME, "cache"),
-           XDG_RUNTIME_DIR=RUNTIME, GSETTINGS_BACKEND="memory", SPEECHD_ADDRESS=f"unix_socket:{SOCKET}",
-           LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8", NO_AT_BRIDGE="0")
+HOME_ENV = dict(HOME=HOME, XDG_CONFIG_HOME=os.path.join(HOME, "config"), XDG_DATA_HOME=os.path.join(HOME, "data"),
+                XDG_CACHE_HOME=os.path.join(HOME, "cache"), XDG_RUNTIME_DIR=RUNTIME, GSETTINGS_BACKEND="memory")
+# An X server at 96 dpi, a D-Bus session and an accessibility bus of the
+# test's own, started in that home before the bindings connect to them.
+DESKTOP = OwnDesktop("-screen", "0", "1280x1024x24", "-dpi", "96", "-noreset", **HOME_ENV)
+try:
+    import pyatspi
+except ImportError:
+    skip("python3-pyatspi is missing, or this is not /usr/bin/python3")
+ENV = dict(os.environ, **HOME_ENV, SPEECHD_ADDRESS=f"unix_socket:{SOCKET}", LANG="en_US.UTF-8",
+           LC_ALL="en_US.UTF-8", NO_AT_BRIDGE="0")
 for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_ACCESSIBILITY", "WAYLAND_DISPLAY"):
     ENV.pop(name, None)
 with open(os.path.join(HOME, ".libao"), "w") as libao:
@@ -108,25 +78,6 @@ def start(args, **kwargs):
                                stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
     processes.append(process)
     return process
-
-
-def start_xvfb():
-    """An Xvfb at 96 dpi and its display name, the number picked by the server."""
-    read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96", "-noreset",
-           "-nolisten", "tcp"], pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], TIMEOUT)
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip().isdigit():
-        raise RuntimeError("Xvfb did not start")
-    return f":{number.decode().strip()}"
 
 
 class OrcaLog:
@@ -174,7 +125,7 @@ class OrcaLog:
 
     def wait_said(self, text, since, timeout=TIMEOUT):
         """The first utterance since the mark that holds the text."""
-        return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout)
+        return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
 
 
 def find(root, role, name=None):
@@ -186,9 +137,6 @@ def find(root, role, name=None):
 
 
 def main():
-    display = start_xvfb()
-    ENV["DISPLAY"] = display
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     speechd = start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", SPEECHD_CONFIG,
                      "--communication-method", "unix_socket", "--socket-path", SOCKET, "--log-dir", HOME])
     if not wait_for(lambda: os.path.exists(SOCKET)):
@@ -275,14 +223,7 @@ if __name__ == "__main__":
         main()
     finally:
         for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process, timeout=5)
+        DESKTOP.close()
         print(f"Orca's debug output: {os.path.join(HOME, 'orca-debug.out')}")
-    print()
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    sys.exit(finish())

@@ -6,6 +6,7 @@ Both answer the same few calls: open, js, keys, click, wait."""
 import contextlib
 import json
 import os
+import pathlib
 import shutil
 import socket
 import subprocess
@@ -14,7 +15,8 @@ import tempfile
 import time
 import urllib.request
 
-SKIP = 77
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from harness import skip, stop, wait_for  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -24,24 +26,10 @@ FIREFOX = "/usr/bin/firefox-esr"
 TAB, ENTER, ESCAPE, SHIFT, SPACE = "\ue004", "\ue007", "\ue00c", "\ue008", " "
 
 
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(SKIP)
-
-
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def _wrapped(body):
@@ -51,13 +39,9 @@ def _wrapped(body):
 
 class Browser:
     def wait(self, body, *args, timeout=10.0):
-        """Polls a script until it returns something true; returns that."""
-        end = time.monotonic() + timeout
-        while True:
-            value = self.js(body, *args)
-            if value or time.monotonic() > end:
-                return value
-            time.sleep(0.05)
+        """Polls a script until it returns something true; returns that, or
+        None after the timeout. An error of the script ends the wait."""
+        return wait_for(lambda: self.js(body, *args), timeout=timeout, errors=())
 
     def type_into(self, element_id, text):
         self.js("const e = document.getElementById(arguments[0]); e.focus(); e.select();", element_id)

@@ -24,6 +24,7 @@ import urllib.request
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
 from browsers import ENTER, ESCAPE, SHIFT, SPACE, TAB  # noqa: E402
+from harness import read_expected_layout  # noqa: E402
 
 # Written out by hand: what the window shows and says.
 TITLE = "Velmora V1.1"
@@ -43,17 +44,6 @@ UA0_NO_NUMBER = ("В поле «Ua0 (V)» нет числа, и напряжен
 TYPICAL = ("300", "400", "60")
 TYPICAL_SHOWN = ("4533.3", "43.3", "14.3")
 SEPARATORS = {"en-GB": ".", "ru-RU": ",", "de-DE": ","}
-
-
-def read_expected(path):
-    """The hand-written places of tests/expected_layout.h."""
-    text = pathlib.Path(path).read_text(encoding="utf-8")
-    number = r"\{(\d+), (\d+), (\d+), (\d+)\}"
-    places = {m[0]: (tuple(map(int, m[1:5])), tuple(map(int, m[5:9])))
-              for m in re.findall(r'\{"(\w+)", %s, %s\}' % (number, number), text)}
-    client = tuple(map(int, re.search(r"client96" + number, text).groups()))
-    twelve = re.search(r"twelvePoint\{([^}]*)\}", text).group(1)
-    return places, client, set(re.findall(r'"(\w+)"', twelve))
 
 
 class Checks:
@@ -686,7 +676,7 @@ def main():
     if not page.exists():
         print("no page at %s: build the web preset first" % page)
         return 1
-    layout = read_expected(expected)
+    layout = read_expected_layout(expected)
     url = page.resolve().as_uri()
     check = Checks(which)
     server = Server(build)

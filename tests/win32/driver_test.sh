@@ -33,6 +33,7 @@
 # exits 1 when a check failed, 77 (a visible skip) when a tool is missing or
 # the Russian locale cannot be had, and nothing failed.
 set -uo pipefail
+source "$(dirname "$0")/../lib/checks.sh"
 
 screenshot=
 if [ "${1:-}" = --screenshot ]; then
@@ -77,20 +78,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells which (-displayfd): no race with
-# the other X servers of this machine.
-display_file=$work/display
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -noreset -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$display_file" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1; }
-DISPLAY=:$(head -n1 "$display_file")
-export DISPLAY
+# An X server of the run's own.
+start_xvfb "$work" -screen 0 2048x1536x24 -noreset 2>&1 ||
+    { echo "FAIL: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1; }
 
 # Windows paths of files here: Wine's Z: is the Unix root.
 winpath() {

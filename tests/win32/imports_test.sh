@@ -12,9 +12,7 @@ set -uo pipefail
 objdump=$1
 exe=$2
 map=$3
-failures=0
-ok() { echo "ok: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../lib/checks.sh"
 
 if ! command -v "$objdump" >/dev/null 2>&1; then
     echo "SKIP: $objdump is not installed (run tools/setup.sh)"

@@ -13,9 +13,7 @@
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
-failures=0
-ok() { echo "ok: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../lib/checks.sh"
 finish() {
     echo
     echo "windows packages: $failures failed"
@@ -91,18 +89,10 @@ done
 
 # --- A fresh Windows: an X server of its own (Xvfb picks a free display),
 # then the prefix.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! start_xvfb "$work" -noreset -screen 0 1280x1024x24 2>&1; then
     fail "Xvfb did not start"
-    cat "$work/xvfb.log"
     finish
 fi
-export DISPLAY=:$(head -n 1 "$work/display")
 unset WAYLAND_DISPLAY
 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || { fail "wineboot"; cat "$work/wineboot.log"; finish; }
 
@@ -310,17 +300,19 @@ refused "installer /S" 32 "$setup" /S
 setup_window="^Velmora ${version//./\\.} Setup"
 uninstall_window="^Velmora ${version//./\\.} Uninstall"
 uninstaller_written=$(stat -c %z "$uninstaller_here")
+shortcut_written=$(stat -c %z "$shortcut_here")
 timeout 180 wine "$setup" >/dev/null 2>&1 &
 setup_pid=$!
 press "$setup_window" 1 Return && press "$setup_window" 2 Return &&
     ok "installer over a running Velmora asks to close it" || fail "installer over a running Velmora asks nothing"
 velmora_ends && ok "installer closes Velmora once the user agrees" || fail "installer left Velmora running"
-# Done once the uninstaller is written again, all but the registry.
+# Done once the uninstaller and then the shortcut are written again, all but
+# the registry.
 for _ in $(seq 120); do
-    [ "$(stat -c %z "$uninstaller_here" 2>/dev/null)" != "$uninstaller_written" ] && break
+    [ "$(stat -c %z "$uninstaller_here" 2>/dev/null)" != "$uninstaller_written" ] &&
+        [ "$(stat -c %z "$shortcut_here" 2>/dev/null)" != "$shortcut_written" ] && break
     sleep 0.5
 done
-sleep 1
 finish_with_return "$setup_window" 'velmora-.*-setup\.exe' || fail "the installer's last page did not finish"
 wait "$setup_pid"
 status=$?
@@ -336,12 +328,11 @@ timeout 120 wine "$uninstaller_here"
 press "$uninstall_window" 1 Return && press "$uninstall_window" 2 Return &&
     ok "uninstaller of a running Velmora asks to close it" || fail "uninstaller of a running Velmora asks nothing"
 velmora_ends && ok "uninstaller closes Velmora once the user agrees" || fail "uninstaller left Velmora running"
-# Done once the folder has gone, all but the registry.
+# Done once the folder has gone, and then the Programs and Features entry.
 for _ in $(seq 120); do
-    [ -e "$(dirname "$exe_here")" ] || break
+    [ -e "$(dirname "$exe_here")" ] || wine reg query "$key" /reg:32 >/dev/null 2>&1 || break
     sleep 0.5
 done
-sleep 1
 finish_with_return "$uninstall_window" "$uninstaller_copy" || fail "the uninstaller's last page did not close"
 timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
 check_removed "uninstaller of a running Velmora"

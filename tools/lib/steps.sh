@@ -1,18 +1,25 @@
-# Sourced by tools/test.sh and tools/test-windows.sh: steps that are named as
-# they start and end and counted, and CTest as one step.
+# Sourced by tools/test.sh, tools/test-windows.sh and tools/test-web.sh:
+# steps that are named as they start and end and counted, and CTest as one
+# step.
 #
 #   step NAME COMMAND...   runs COMMAND; its status 0 passes, 77 skips, any
 #                          other fails; returns that status
 #   run_ctest PRESET       ctest --preset PRESET, a skipped test making it 77
+#   configure_fresh PRESET cmake --preset PRESET --fresh, its output kept in
+#                          build/PRESET-configure.log and shown when it fails
 #   steps_summary          the skipped and failed steps, then the line
 #                          "steps: N passed, N failed, N skipped"; fails when
 #                          a step failed
+#   part_summary STATUS    the last line of a part of the run, run on its own
+#                          ("windows: passed in 312 s"): STATUS 0 passed, 77
+#                          passed with tests skipped, any other FAILED
 #
 # steps_name, when set, is printed before each step's name ("windows: "), and
 # the step is headed "--" instead of "==", as a part of a larger run. jobs is
 # the parallel jobs of CTest (default: all cores).
 
 steps_name=${steps_name:-}
+steps_started=$SECONDS
 jobs=${jobs:-$(nproc)}
 steps_passed=0
 steps_failed=0
@@ -62,4 +69,19 @@ steps_summary() {
     for name in "${steps_failed_names[@]}"; do echo "failed: $name"; done
     echo "steps: $steps_passed passed, $steps_failed failed, $steps_skipped skipped"
     [ "$steps_failed" -eq 0 ]
+}
+
+# Afresh: a compiler named anew in a toolchain file reaches only a new cache.
+# The objects stay, so an unchanged build stays built.
+configure_fresh() {
+    local log=build/$1-configure.log
+    mkdir -p build
+    cmake --preset "$1" --fresh >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+
+part_summary() {
+    local verdict=FAILED
+    [ "$1" -ne 0 ] || verdict=passed
+    [ "$1" -ne 77 ] || verdict="passed, with tests skipped"
+    echo "$steps_name$verdict in $((SECONDS - steps_started)) s"
 }

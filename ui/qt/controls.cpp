@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "ui/form1.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>

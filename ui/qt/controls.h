@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/form1.h"
+#include "ui/form1_layout.h"
 #include "ui/resample.h"
 
 #include <string>

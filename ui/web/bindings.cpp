@@ -11,6 +11,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +49,24 @@ const char *carried(const ui::Response &response)
     return answer.c_str();
 }
 
+// The form velmora_start made. The page calls velmora_start first, and the
+// handlers only after it; a handler called before stops the program, saying
+// so on the console, instead of reaching a form that is not there.
+ui::Form1 &started()
+{
+    if (!form) {
+        std::fputs("velmora: a handler was called before velmora_start\n", stderr);
+        std::abort();
+    }
+    return *form;
+}
+
 } // namespace
 
 extern "C" {
 
-// The form made afresh, with the user's decimal separator, and loaded.
+// The form made afresh, with the user's decimal separator, and loaded: called
+// first, before either handler.
 EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 {
     form.emplace(std::string(separator));
@@ -61,10 +76,11 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 // Calculate, with the boxes' texts as the page holds them.
 EMSCRIPTEN_KEEPALIVE const char *velmora_calculate(const char *text1, const char *text2, const char *text3)
 {
-    const std::string &separator = form->decimalSeparator();
-    return carried(form->Command1_Click({ui::numberRun(std::string_view(text1), separator),
-                                         ui::numberRun(std::string_view(text2), separator),
-                                         ui::numberRun(std::string_view(text3), separator)}));
+    const ui::Form1 &loaded = started();
+    const std::string &separator = loaded.decimalSeparator();
+    return carried(loaded.Command1_Click({ui::numberRun(std::string_view(text1), separator),
+                                          ui::numberRun(std::string_view(text2), separator),
+                                          ui::numberRun(std::string_view(text3), separator)}));
 }
 
 // Where the result label `name` shows the text it holds, whole: "rest" while
@@ -93,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE const char *velmora_fit(const char *name)
 // Exit.
 EMSCRIPTEN_KEEPALIVE const char *velmora_exit()
 {
-    return carried(form->Command2_Click());
+    return carried(started().Command2_Click());
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "api.h"
 #include "dpi.h"
 #include "text.h"
 
@@ -286,7 +287,7 @@ bool registerClasses(HINSTANCE instance, WNDPROC formProc)
     form.hIconSm =
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    form.hCursor = LoadCursorW(nullptr, arrowCursor());
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = formClass;
 
@@ -401,7 +402,7 @@ Form1 *Form1::create(HINSTANCE instance)
                          FALSE);
         }
         if (spec.kind == ui::ControlKind::textBox) {
-            SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+            SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, largestTextLimit, 0);
         }
     }
     form->drawPicture();
@@ -650,7 +651,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(m_lastFocus);
         }
         return 0;
-    case 0x02E4: { // WM_GETDPISCALEDSIZE: the window's size at the new dpi, frame and all
+    case getDpiScaledSizeMessage: { // the window's size at the new dpi, frame and all
         const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, static_cast<UINT>(wParam));
         const RECT frame = frameFor(RECT{0, 0, client.width, client.height}, static_cast<UINT>(wParam));
         auto *size = reinterpret_cast<SIZE *>(lParam);
@@ -658,7 +659,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         size->cy = frame.bottom - frame.top;
         return TRUE;
     }
-    case 0x02E0: { // WM_DPICHANGED: the window moved to a screen of another dpi
+    case dpiChangedMessage: { // the window moved to a screen of another dpi
         // Where Windows suggests, in one move, at exactly the client area's
         // size: a suggestion scaled from the old frame can be a few pixels off.
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);

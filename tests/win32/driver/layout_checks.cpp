@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include "tests/expected_layout.h"
+#include "ui/win32/api.h"
 
 #include <cstdlib>
 #include <optional>
@@ -174,8 +175,8 @@ void checkControls(const Copy &copy, const Options &options)
             }
             DWORD_PTR limit = 0;
             SendMessageTimeoutW(w, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000, &limit);
-            if (limit != 0x7FFFFFFE) {
-                wrong += format(" text limit %lu, not 0x7FFFFFFE;", static_cast<unsigned long>(limit));
+            if (limit != velmora::win32::largestTextLimit) {
+                wrong += format(" text limit %lu, not the most, 0x7FFFFFFE;", static_cast<unsigned long>(limit));
             }
             break;
         }
@@ -284,7 +285,7 @@ void checkDpiChange(const Options &options)
     SIZE answer{1, 1};
     DWORD_PTR result = 0;
     const bool asked = bytes.write(answer) &&
-                       SendMessageTimeoutW(form, 0x02E4 /* WM_GETDPISCALEDSIZE */, 144, bytes.address(),
+                       SendMessageTimeoutW(form, velmora::win32::getDpiScaledSizeMessage, 144, bytes.address(),
                                            SMTO_ABORTIFHUNG, 5000, &result) &&
                        bytes.read(answer);
     check(asked && result != 0 && answer.cx == frame144.cx && answer.cy == frame144.cy,
@@ -301,7 +302,7 @@ void checkDpiChange(const Options &options)
                              now.top + 10 + MulDiv(now.bottom - now.top, to, from)};
         DWORD_PTR ignored = 0;
         const bool sent = bytes.write(suggested) &&
-                          SendMessageTimeoutW(form, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(to, to),
+                          SendMessageTimeoutW(form, velmora::win32::dpiChangedMessage, MAKEWPARAM(to, to),
                                               bytes.address(), SMTO_ABORTIFHUNG, 5000, &ignored);
         RECT after{};
         GetWindowRect(form, &after);
