@@ -31,7 +31,8 @@ void run(benchmark::State &state, const QString &iam)
     form.widget<velmora::ui::Control::Text3>()->setText(QStringLiteral("60"));
     clickAndRepaint(form);
     if (form.widget<velmora::ui::Control::Label5>()->text() != QStringLiteral("4533.3")) {
-        std::cerr << "wrong result: " << form.widget<velmora::ui::Control::Label5>()->text().toStdString() << '\n';
+        std::cerr << "wrong result: " << form.widget<velmora::ui::Control::Label5>()->text().toStdString()
+                  << '\n';
         std::abort();
     }
     for (auto _ : state) {

@@ -19,8 +19,8 @@ using velmora::runtime::Failure;
 
 bool same(const Checked &a, const Checked &b)
 {
-    return a.failure == b.failure &&
-           (a.failure != Failure::none || (std::signbit(a.value) == std::signbit(b.value) && a.value == b.value));
+    return a.failure == b.failure && (a.failure != Failure::none ||
+                                      (std::signbit(a.value) == std::signbit(b.value) && a.value == b.value));
 }
 
 void checkUnder(std::string_view text, std::string_view regional)

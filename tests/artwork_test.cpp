@@ -293,7 +293,8 @@ TEST(IconFile, FiveImagesOfTheirSizesAndDepths)
     EXPECT_EQ(6 + 5 * 16 + images[0].size() + images[1].size() + images[2].size() + images[3].size() +
                   images[4].size(),
               ico.size());
-    EXPECT_EQ(images[4], readFile(QStringLiteral("velmora-256.png"))) << "the 256 pixel image is the desktops' PNG";
+    EXPECT_EQ(images[4], readFile(QStringLiteral("velmora-256.png")))
+        << "the 256 pixel image is the desktops' PNG";
 
     // Qt reads all five, and the 16-colour images have a transparent ground.
     QBuffer buffer;

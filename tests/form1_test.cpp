@@ -61,14 +61,30 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
          "Введите в поле «Iam (mA)» число, отличное от нуля.",
          ""},
-        {"letters, a sign, a point in Iam hold no number", {"abc", "300", "30"}, ".",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
-        {"a sign alone in Iam", {"-", "300", "30"}, ".",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
-        {"a point alone in Iam", {".", "300", "30"}, ".",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
-        {"0,5 under a point is a typed zero", {"0,5", "300", "30"}, ".",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "Ток Iam не может быть равен 0", ""},
+        {"letters, a sign, a point in Iam hold no number",
+         {"abc", "300", "30"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "В поле «Iam (mA)» нет числа",
+         ""},
+        {"a sign alone in Iam",
+         {"-", "300", "30"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "В поле «Iam (mA)» нет числа",
+         ""},
+        {"a point alone in Iam",
+         {".", "300", "30"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "В поле «Iam (mA)» нет числа",
+         ""},
+        {"0,5 under a point is a typed zero",
+         {"0,5", "300", "30"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Ток Iam не может быть равен 0",
+         ""},
         {"Ua0 = 0 after Raa and Pout are shown: Pa emptied, the message is what is read",
          {"120", "0", "50"},
          ".",
@@ -89,8 +105,12 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          "В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
          "Введите в поле «Ua0 (V)» число, отличное от нуля.",
          ""},
-        {"a typed number out of range names its box", {"300", "400", "1e999"}, ".",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "«Uamin (V)»", ""},
+        {"a typed number out of range names its box",
+         {"300", "400", "1e999"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "«Uamin (V)»",
+         ""},
         {"a typed comma under a comma separator",
          {"12,5", "400", "60"},
          ",",
@@ -109,8 +129,12 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          {{Control::Label5, "2720000"}, {Control::Label7, "0,1"}, {Control::Label11, "0"}},
          nullptr,
          "Raa (Ohm) 2720000; Pout (W) 0,1; Pa (W) 0."},
-        {"a comma alone under a comma holds no number", {",", "400", "60"}, ",",
-         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}, "В поле «Iam (mA)» нет числа", ""},
+        {"a comma alone under a comma holds no number",
+         {",", "400", "60"},
+         ",",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "В поле «Iam (mA)» нет числа",
+         ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,7 +183,8 @@ TEST(Form1, MessagesNameTheBoxByItsCaption)
     EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Iam (mA)» нет числа, и ток Iam", 0), 0u);
     noNumber.input = Quantity::Ua0;
     noNumber.step = 6;
-    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Ua0 (V)» нет числа, и напряжение Ua0", 0), 0u);
+    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Ua0 (V)» нет числа, и напряжение Ua0", 0),
+              0u);
 }
 
 TEST(Form1, AfterAFailureNoCaptionShowsAnEarlierResult)
@@ -167,8 +192,9 @@ TEST(Form1, AfterAFailureNoCaptionShowsAnEarlierResult)
     // 120 / 300 / 30, then 0 / 300 / 30: nothing of the first stays.
     const Form1 form(".");
     const Response first = form.Command1_Click({"120", "300", "30"});
-    EXPECT_EQ(first.captions, (std::vector<Caption>{{Control::Label5, "9000"}, {Control::Label7, "13.8"},
-                                                    {Control::Label11, "4"}}));
+    EXPECT_EQ(first.captions,
+              (std::vector<Caption>{
+                  {Control::Label5, "9000"}, {Control::Label7, "13.8"}, {Control::Label11, "4"}}));
     const Response second = form.Command1_Click({"0", "300", "30"});
     EXPECT_EQ(second.captions,
               (std::vector<Caption>{{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}}));
@@ -193,12 +219,29 @@ TEST(Form1, OnlyTheNumberRunReachesTheCore)
     EXPECT_EQ(numberRun(std::string_view("12,5 V"), ","), "12,5 ");
     EXPECT_EQ(numberRun(std::string_view("12,5 V"), "."), "12");
     // A separator beyond ASCII: U+066B, one UTF-16 unit, two bytes of UTF-8.
-    EXPECT_EQ(numberRunLength(std::u16string_view(u"12\u066b" u"5x"), "\xd9\xab"), 4u);
-    EXPECT_EQ(numberRun(std::u16string_view(u"12\u066b" u"5x"), "\xd9\xab"), "12\xd9\xab" "5");
-    EXPECT_EQ(numberRun(std::string_view("12\xd9\xab" "5x"), "\xd9\xab"), "12\xd9\xab" "5");
-    EXPECT_EQ(numberRun(std::string_view("12\xd9" "5"), "\xd9\xab"), "12");
+    EXPECT_EQ(numberRunLength(std::u16string_view(u"12\u066b"
+                                                  u"5x"),
+                              "\xd9\xab"),
+              4u);
+    EXPECT_EQ(numberRun(std::u16string_view(u"12\u066b"
+                                            u"5x"),
+                        "\xd9\xab"),
+              "12\xd9\xab"
+              "5");
+    EXPECT_EQ(numberRun(std::string_view("12\xd9\xab"
+                                         "5x"),
+                        "\xd9\xab"),
+              "12\xd9\xab"
+              "5");
+    EXPECT_EQ(numberRun(std::string_view("12\xd9"
+                                         "5"),
+                        "\xd9\xab"),
+              "12");
     // A letter whose low byte is the separator's ends the run.
-    EXPECT_EQ(numberRun(std::u16string_view(u"1\u012c" u"5"), ","), "1");
+    EXPECT_EQ(numberRun(std::u16string_view(u"1\u012c"
+                                            u"5"),
+                        ","),
+              "1");
 }
 
 TEST(Form1, TheRunReadsAsTheWholeText)
@@ -206,8 +249,9 @@ TEST(Form1, TheRunReadsAsTheWholeText)
     // The form reads the run as the conversion reads the whole box.
     const Form1 comma(",");
     const std::u16string text = u"300,5 mA and more";
-    EXPECT_EQ(comma.Command1_Click({velmora::ui::numberRun(std::u16string_view(text), ","), "400", "60"}).captions,
-              comma.Command1_Click({"300,5 mA and more", "400", "60"}).captions);
+    EXPECT_EQ(
+        comma.Command1_Click({velmora::ui::numberRun(std::u16string_view(text), ","), "400", "60"}).captions,
+        comma.Command1_Click({"300,5 mA and more", "400", "60"}).captions);
 }
 
 } // namespace

@@ -127,9 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixCase{"a blank before the comma ends it", "1 000,5", 1.0, ","},
         PrefixCase{"point grouping is no grouping", "1.000,5", 1.0, ","},
         PrefixCase{"correctly rounded decimal", "0,1", 0.1, ","},
-        PrefixCase{"just past halfway rounds up", "9007199254740993,0000000000000000001", 9007199254740994.0, ","},
+        PrefixCase{"just past halfway rounds up", "9007199254740993,0000000000000000001", 9007199254740994.0,
+                   ","},
         PrefixCase{"subnormal", "0,4e-319", 4e-320, ","},
-        PrefixCase{"many fraction zeros then a digit", std::string("0,") + std::string(400, '0') + "1", 0.0, ","},
+        PrefixCase{"many fraction zeros then a digit", std::string("0,") + std::string(400, '0') + "1", 0.0,
+                   ","},
         PrefixCase{"many fraction digits", std::string("1,") + std::string(5000, '0') + "1", 1.0, ","},
         PrefixCase{"largest double", "1,7976931348623157e308", 1.7976931348623157e308, ","}),
     rowName);
@@ -137,10 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumericPrefixSeparator, AnySeparatorTheGrammarLeavesFree)
 {
     // Arabic decimal separator U+066B, two bytes in UTF-8.
-    EXPECT_EQ(numericPrefix("12\xd9\xab" "5", "\xd9\xab").value, 12.5);
+    EXPECT_EQ(numericPrefix("12\xd9\xab"
+                            "5",
+                            "\xd9\xab")
+                  .value,
+              12.5);
     EXPECT_EQ(numericPrefix("12,5", "\xd9\xab").value, 12.0);
     EXPECT_EQ(numericPrefix("12\xd9", "\xd9\xab").value, 12.0); // half of it
-    EXPECT_EQ(numericPrefix("\xd9\xab" "25e1", "\xd9\xab").value, 2.5);
+    EXPECT_EQ(numericPrefix("\xd9\xab"
+                            "25e1",
+                            "\xd9\xab")
+                  .value,
+              2.5);
     // Under "." a comma ends the number, as it always did.
     EXPECT_EQ(numericPrefix("1,5", ".").value, 1.0);
     EXPECT_EQ(numericPrefix("1,5").value, 1.0);
@@ -152,9 +162,13 @@ TEST(NumericPrefixSeparator, ASeparatorTheGrammarReadsIsNotTaken)
         const char *regional;
         const char *taken;
     };
-    const Row rows[] = {{",", ","}, {"\xd9\xab", "\xd9\xab"}, {"/", "/"},    {".", ""},  {"", ""},
-                        {" ", ""},  {"\t", ""},                 {"e", ""},     {"E", ""},  {"-", ""},
-                        {"+", ""},  {"5", ""},                  {",.", ""},   {"'e", ""}};
+    const Row rows[] = {{",", ","}, {"\xd9\xab", "\xd9\xab"},
+                        {"/", "/"}, {".", ""},
+                        {"", ""},   {" ", ""},
+                        {"\t", ""}, {"e", ""},
+                        {"E", ""},  {"-", ""},
+                        {"+", ""},  {"5", ""},
+                        {",.", ""}, {"'e", ""}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.regional);
         EXPECT_EQ(typedSeparator(row.regional), row.taken);
@@ -173,11 +187,11 @@ TEST(NumericPrefixSeparator, HoldsNumberOnlyWhereDigitsAreRead)
         bool holds;
     };
     const Row rows[] = {
-        {"", ".", false},    {"abc", ".", false},   {"-", ".", false},    {".", ".", false},
-        {"-.", ".", false},  {"e5", ".", false},    {" \t", ".", false},  {"- 5", ".", false},
-        {",5", ".", false},  {",", ",", false},     {"-,e1", ",", false}, {"0", ".", true},
-        {"-0", ".", true},   {"0.0", ".", true},    {"0e7", ".", true},   {"  +.0x", ".", true},
-        {",0", ",", true},   {"1e-400", ".", true}, {"1e400", ".", true}, {"0,", ",", true},
+        {"", ".", false},   {"abc", ".", false},   {"-", ".", false},    {".", ".", false},
+        {"-.", ".", false}, {"e5", ".", false},    {" \t", ".", false},  {"- 5", ".", false},
+        {",5", ".", false}, {",", ",", false},     {"-,e1", ",", false}, {"0", ".", true},
+        {"-0", ".", true},  {"0.0", ".", true},    {"0e7", ".", true},   {"  +.0x", ".", true},
+        {",0", ",", true},  {"1e-400", ".", true}, {"1e400", ".", true}, {"0,", ",", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.text) + " under " + row.regional);

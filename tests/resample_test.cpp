@@ -291,7 +291,8 @@ TEST(Resample, RowsOfRunsGiveTheirIndices)
 struct RandomPicture {
     RandomPicture(int width, int height, std::ptrdiff_t stride, std::mt19937 &random)
         : indices(static_cast<std::size_t>(stride * height)),
-          palette(256), view{width, height, nullptr, stride, nullptr, 256}
+          palette(256),
+          view{width, height, nullptr, stride, nullptr, 256}
     {
         for (std::uint32_t &colour : palette) {
             colour = static_cast<std::uint32_t>(random());
@@ -324,7 +325,8 @@ void expectTheTentFilter(const Source &source, const IndexedView &judged, int w,
     const auto pixelAt = [&](int x, int y) {
         return judged.palette[judged.indices[static_cast<std::ptrdiff_t>(y) * judged.stride + x]];
     };
-    const judge::Verdict verdict = judge::judge(judged.width, judged.height, pixelAt, w, h, ours.data(), stride);
+    const judge::Verdict verdict =
+        judge::judge(judged.width, judged.height, pixelAt, w, h, ours.data(), stride);
     EXPECT_LE(verdict.worst, judge::tolerance(verdict.tapsAcross, verdict.tapsDown))
         << "taps " << verdict.tapsAcross << " across, " << verdict.tapsDown << " down";
     for (int y = 0; y < h; ++y) {
@@ -366,7 +368,8 @@ TEST(Resample, TheChartIsTheSameToTheBitInEveryBuild)
     // pixels: the chart at 96 and 120 dpi, by a checksum of its pixels
     // (64-bit FNV-1a of their bytes, lowest first) taken once.
     const IndexedRuns &chart = velmora::ui::builtInChart();
-    for (const auto &[w, h, sum] : {std::tuple{553, 529, 0x645A8496826A069Dull}, {691, 661, 0xF91CDBC344A6E632ull}}) {
+    for (const auto &[w, h, sum] :
+         {std::tuple{553, 529, 0x645A8496826A069Dull}, {691, 661, 0xF91CDBC344A6E632ull}}) {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
         resample(chart, w, h, out.data(), w);
         std::uint64_t hash = 0xCBF29CE484222325ull;
@@ -411,7 +414,8 @@ TEST(Resample, FullColourPicturesFollowTheTentFilter)
         const Pixels ours = resample(source, w, h);
         ASSERT_EQ(ours.width, w);
         ASSERT_EQ(ours.height, h);
-        const judge::Verdict verdict = judge::judge(source.width, source.height, pixelAt, w, h, ours.data.data(), w);
+        const judge::Verdict verdict =
+            judge::judge(source.width, source.height, pixelAt, w, h, ours.data.data(), w);
         EXPECT_LE(verdict.worst, judge::tolerance(verdict.tapsAcross, verdict.tapsDown));
     }
 }

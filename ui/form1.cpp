@@ -6,7 +6,9 @@
 
 namespace velmora::ui {
 
-Form1::Form1(std::string decimalSeparator) : m_separator(std::move(decimalSeparator)) {}
+Form1::Form1(std::string decimalSeparator) : m_separator(std::move(decimalSeparator))
+{
+}
 
 Response Form1::Command1_Click(const BoxTexts &boxes) const
 {

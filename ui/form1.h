@@ -134,7 +134,8 @@ template <class Char> bool numberish(Char unit)
 // reads, that of the regional separator where it stands there, 0 at the
 // run's end.
 template <class Char>
-std::size_t runStep(std::basic_string_view<Char> text, std::size_t at, const std::basic_string<Char> &regional)
+std::size_t runStep(std::basic_string_view<Char> text, std::size_t at,
+                    const std::basic_string<Char> &regional)
 {
     if (at >= text.size()) {
         return 0;
@@ -158,7 +159,8 @@ std::size_t runStep(std::basic_string_view<Char> text, std::size_t at, const std
 // it; the value read is the same. Works on UTF-16 as the toolkits keep it.
 //   u"300", "."  -> 3     u" -1.5e3 V", "." -> 8     u"300xxxxx", "." -> 3
 //   u"x300", "." -> 0     u"12,5 V", "," -> 5        u"12,5 V", "." -> 2
-template <class Char> std::size_t numberRunLength(std::basic_string_view<Char> text, std::string_view separator)
+template <class Char>
+std::size_t numberRunLength(std::basic_string_view<Char> text, std::string_view separator)
 {
     const std::basic_string<Char> regional = detail::encoded<Char>(separator);
     std::size_t end = 0;

@@ -108,14 +108,16 @@ inline constexpr std::array<ControlDescription, 17> controls{{
     {Control::Image1, "Image1", ControlKind::picture, "", {0, 120, 8295, 7935}, 0, -1},
 }};
 
-static_assert([] {
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (indexOf(controls[i].id) != i) {
-            return false;
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            if (indexOf(controls[i].id) != i) {
+                return false;
+            }
         }
-    }
-    return true;
-}(), "each control stands at the place its name says");
+        return true;
+    }(),
+    "each control stands at the place its name says");
 
 constexpr const ControlDescription &describe(Control c)
 {
@@ -152,16 +154,18 @@ inline constexpr std::array<Control, focusCount> focusOrder = [] {
     return order;
 }();
 
-static_assert([] {
-    for (std::size_t i = 0; i < focusOrder.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (focusOrder[i] == focusOrder[j] || !takesFocus(describe(focusOrder[i]))) {
-                return false;
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < focusOrder.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (focusOrder[i] == focusOrder[j] || !takesFocus(describe(focusOrder[i]))) {
+                    return false;
+                }
             }
         }
-    }
-    return true;
-}(), "every control that takes the focus has a tab position of its own");
+        return true;
+    }(),
+    "every control that takes the focus has a tab position of its own");
 
 // The boxes the Calculate command reads and the labels it writes.
 inline constexpr Control iamBox = Control::Text1;
@@ -188,14 +192,16 @@ inline constexpr std::array<CaptionOf, 6> captionsOf{{
     {Control::Label10, Control::Label11},
 }};
 
-static_assert([] {
-    for (const CaptionOf &pair : captionsOf) {
-        if (describe(pair.caption).kind != ControlKind::label) {
-            return false;
+static_assert(
+    [] {
+        for (const CaptionOf &pair : captionsOf) {
+            if (describe(pair.caption).kind != ControlKind::label) {
+                return false;
+            }
         }
-    }
-    return true;
-}(), "a caption is a label");
+        return true;
+    }(),
+    "a caption is a label");
 
 // The caption label that names `c`, or nullptr.
 //   captionLabelOf(Control::Text3) -> Label3 ("Uamin (V)")

@@ -4,11 +4,11 @@
 #include "tests/expected_layout.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,14 +60,16 @@ protected:
 
     QStringList captions() const
     {
-        return {form->widget<Control::Label5>()->text(), form->widget<Control::Label7>()->text(), form->widget<Control::Label11>()->text()};
+        return {form->widget<Control::Label5>()->text(), form->widget<Control::Label7>()->text(),
+                form->widget<Control::Label11>()->text()};
     }
 
     double dpr() const { return form->devicePixelRatioF(); }
 
     QWidget *named(std::string_view name) const
     {
-        return form->findChild<QWidget *>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        return form->findChild<QWidget *>(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
 
     std::unique_ptr<Form1> form;
@@ -86,7 +88,8 @@ velmora::expected::Rect expectedAt(const velmora::expected::Place &p, double dpr
 TEST_F(Form1Test, EveryControlAtItsPixelRectangle)
 {
     ASSERT_TRUE(dpr() == 1.0 || dpr() == 1.25) << "the expected table has 96 and 120 dpi";
-    const velmora::expected::Rect client = dpr() == 1.0 ? velmora::expected::client96 : velmora::expected::client120;
+    const velmora::expected::Rect client =
+        dpr() == 1.0 ? velmora::expected::client96 : velmora::expected::client120;
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora V1.1"));
     EXPECT_NEAR(form->width() * dpr(), client.width, 0.5);
@@ -148,10 +151,12 @@ TEST_F(Form1Test, FontsAreBoldCyrillicSansAndEveryCaptionFits)
 
 TEST_F(Form1Test, StartsEmptyWithTheCaretInText1AndTabsRound)
 {
-    for (QLabel *result : {form->widget<Control::Label5>(), form->widget<Control::Label7>(), form->widget<Control::Label11>()}) {
+    for (QLabel *result : {form->widget<Control::Label5>(), form->widget<Control::Label7>(),
+                           form->widget<Control::Label11>()}) {
         EXPECT_TRUE(result->text().isEmpty());
     }
-    for (QLineEdit *box : {form->widget<Control::Text1>(), form->widget<Control::Text2>(), form->widget<Control::Text3>()}) {
+    for (QLineEdit *box :
+         {form->widget<Control::Text1>(), form->widget<Control::Text2>(), form->widget<Control::Text3>()}) {
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_GT(box->maxLength(), 32767);
     }
@@ -197,7 +202,8 @@ TEST_F(Form1Test, EnterAndEscInABoxComputeNothing)
     form->widget<Control::Text1>()->setText(QStringLiteral("300"));
     form->widget<Control::Text2>()->setText(QStringLiteral("400"));
     form->widget<Control::Text3>()->setText(QStringLiteral("60"));
-    for (QLineEdit *box : {form->widget<Control::Text1>(), form->widget<Control::Text2>(), form->widget<Control::Text3>()}) {
+    for (QLineEdit *box :
+         {form->widget<Control::Text1>(), form->widget<Control::Text2>(), form->widget<Control::Text3>()}) {
         box->setFocus();
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(box, key);
@@ -205,8 +211,10 @@ TEST_F(Form1Test, EnterAndEscInABoxComputeNothing)
     }
     EXPECT_TRUE(form->widget<Control::Label5>()->text().isEmpty());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->widget<Control::Command1>()->isDefault() || form->widget<Control::Command1>()->autoDefault());
-    EXPECT_FALSE(form->widget<Control::Command2>()->isDefault() || form->widget<Control::Command2>()->autoDefault());
+    EXPECT_FALSE(form->widget<Control::Command1>()->isDefault() ||
+                 form->widget<Control::Command1>()->autoDefault());
+    EXPECT_FALSE(form->widget<Control::Command2>()->isDefault() ||
+                 form->widget<Control::Command2>()->autoDefault());
 }
 
 TEST_F(Form1Test, SpaceAndEnterOnTheFocusedCalculateButtonCompute)
@@ -249,15 +257,17 @@ TEST_F(Form1Test, ZeroDivisorsEmptyWhatTheyDidNotReachAndTellTheUserOnce)
     const QString point = QLocale::system().decimalPoint();
     const QStringList none{QString(), QString(), QString()};
     calculate(QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("30"));
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("9000"), QStringLiteral("13") + point + QStringLiteral("8"),
-                                       QStringLiteral("4")}));
+    EXPECT_EQ(captions(),
+              (QStringList{QStringLiteral("9000"), QStringLiteral("13") + point + QStringLiteral("8"),
+                           QStringLiteral("4")}));
 
     // Iam = 0: nothing is reached before the failure, so nothing of the
     // earlier results stays.
     calculate(QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("30"));
     EXPECT_EQ(captions(), none);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Ток Iam не может быть равен 0"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Ток Iam не может быть равен 0")))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("«Iam (mA)»")));
 
     // Ua0 = 0: Raa and Pout are shown, Pa is emptied.
@@ -270,21 +280,24 @@ TEST_F(Form1Test, ZeroDivisorsEmptyWhatTheyDidNotReachAndTellTheUserOnce)
     EXPECT_TRUE(messages[1].contains(QStringLiteral("«Ua0 (V)»")));
 
     // A box with no number in it is told as such.
-    for (const QString &typed : {QString(), QStringLiteral("abc"), QStringLiteral("-"), QStringLiteral(".")}) {
+    for (const QString &typed :
+         {QString(), QStringLiteral("abc"), QStringLiteral("-"), QStringLiteral(".")}) {
         SCOPED_TRACE(typed.toStdString());
         calculate(QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("30"));
         const qsizetype shown = messages.size();
         calculate(typed, QStringLiteral("300"), QStringLiteral("30"));
         EXPECT_EQ(captions(), none);
         ASSERT_EQ(messages.size(), shown + 1);
-        EXPECT_EQ(messages.last(), QStringLiteral("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: "
-                                                  "на него делится расчёт Raa.\n"
-                                                  "Введите в поле «Iam (mA)» число, отличное от нуля."));
+        EXPECT_EQ(messages.last(),
+                  QStringLiteral("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: "
+                                 "на него делится расчёт Raa.\n"
+                                 "Введите в поле «Iam (mA)» число, отличное от нуля."));
     }
     calculate(QStringLiteral("100"), QStringLiteral("V"), QStringLiteral("50"));
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("-2000"), QStringLiteral("-2") + point + QStringLiteral("1"),
-                                       QString()}));
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("В поле «Ua0 (V)» нет числа"))) << messages.last().toStdString();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("-2000"),
+                                       QStringLiteral("-2") + point + QStringLiteral("1"), QString()}));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("В поле «Ua0 (V)» нет числа")))
+        << messages.last().toStdString();
 
     // A typed number out of range names its box; the program goes on.
     const qsizetype shown = messages.size();
@@ -416,9 +429,10 @@ TEST_F(Form1Test, CalculateHasTheResultsSaidAndShowsNothingMore)
     EXPECT_TRUE(announcer->geometry().isEmpty());
     EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
     for (const QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        EXPECT_TRUE(child == announcer ||
-                    std::any_of(velmora::ui::controls.begin(), velmora::ui::controls.end(),
-                                [child](const auto &c) { return child->objectName().toStdString() == c.name; }))
+        EXPECT_TRUE(
+            child == announcer ||
+            std::any_of(velmora::ui::controls.begin(), velmora::ui::controls.end(),
+                        [child](const auto &c) { return child->objectName().toStdString() == c.name; }))
             << child->objectName().toStdString();
     }
 }
@@ -439,7 +453,8 @@ TEST(Form1Locale, QtSpeaksTheUsersLanguage)
         delete translator;
     }
     if (name.startsWith(QStringLiteral("ru"))) {
-        ASSERT_NE(translator, nullptr) << "no Qt translation for " << name.toStdString() << " (qt6-translations-l10n)";
+        ASSERT_NE(translator, nullptr)
+            << "no Qt translation for " << name.toStdString() << " (qt6-translations-l10n)";
         EXPECT_EQ(undo, QStringLiteral("&Отменить действие"));
         EXPECT_NE(press, QStringLiteral("Triggers the action"));
         EXPECT_TRUE(press.contains(QRegularExpression(QStringLiteral("[а-яА-Я]")))) << press.toStdString();
@@ -534,7 +549,8 @@ TEST_F(Form1Test, LongResultsAreShownWhole)
             EXPECT_EQ(label->y(), place.top);
             EXPECT_EQ(label->height(), place.height);
             EXPECT_GE(label->font().pointSizeF(), 6.0);
-            EXPECT_EQ(label->accessibleName().isEmpty() ? label->text() : label->accessibleName(), label->text());
+            EXPECT_EQ(label->accessibleName().isEmpty() ? label->text() : label->accessibleName(),
+                      label->text());
         }
     }
 }
@@ -600,7 +616,8 @@ TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
     {
         // A move with the button held: QTest's own moves carry no button.
         const QPointF to(pout->width() - 1, pout->height() / 2);
-        QMouseEvent drag(QEvent::MouseMove, to, pout->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, to, pout->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(pout, &drag);
     }
     QTest::mouseRelease(pout, Qt::LeftButton, Qt::NoModifier, QPoint(pout->width() - 1, pout->height() / 2));

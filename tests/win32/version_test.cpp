@@ -130,8 +130,9 @@ void checkVersionRecord(const wchar_t *path)
         check(file == versionQuad, "file version %u.%u.%u.%u (want %u.%u.%u.%u)", file[0], file[1], file[2],
               file[3], versionQuad[0], versionQuad[1], versionQuad[2], versionQuad[3]);
         const auto product = quad(info.dwProductVersionMS, info.dwProductVersionLS);
-        check(product == versionQuad, "product version %u.%u.%u.%u (want %u.%u.%u.%u)", product[0], product[1],
-              product[2], product[3], versionQuad[0], versionQuad[1], versionQuad[2], versionQuad[3]);
+        check(product == versionQuad, "product version %u.%u.%u.%u (want %u.%u.%u.%u)", product[0],
+              product[1], product[2], product[3], versionQuad[0], versionQuad[1], versionQuad[2],
+              versionQuad[3]);
         const DWORD flags = info.dwFileFlags & info.dwFileFlagsMask;
         check(flags == 0,
               "file flags 0x%02lX (want none: not debug, pre-release, patched, private or special)", flags);
@@ -335,9 +336,10 @@ void checkResources(const wchar_t *path)
                                 std::to_string(versionQuad[2]) + '.' + std::to_string(versionQuad[3]);
     const std::size_t identity = manifest.find("<assemblyIdentity");
     const std::size_t identityEnd = manifest.find("/>", identity);
-    const std::string_view element = identity == std::string_view::npos || identityEnd == std::string_view::npos
-                                         ? std::string_view("none")
-                                         : manifest.substr(identity, identityEnd + 2 - identity);
+    const std::string_view element =
+        identity == std::string_view::npos || identityEnd == std::string_view::npos
+            ? std::string_view("none")
+            : manifest.substr(identity, identityEnd + 2 - identity);
     check(element.find(" name=\"Velmora\"") != std::string_view::npos &&
               element.find(" version=\"" + version + '"') != std::string_view::npos,
           "manifest identity %.*s (want name Velmora, version %s)", static_cast<int>(element.size()),

@@ -8,9 +8,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
 

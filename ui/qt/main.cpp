@@ -22,7 +22,8 @@ int main(int, char **)
     // named, Qt is not even started.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fputs("Velmora needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::fputs("Velmora needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
+                   stderr);
         return 1;
     }
 
@@ -37,8 +38,8 @@ int main(int, char **)
     QApplication application(argc, argv);
     platformStart.reset();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QString::fromUtf8(velmora::versionText.data(),
-                                                          static_cast<qsizetype>(velmora::versionText.size())));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(velmora::versionText.data(), static_cast<qsizetype>(velmora::versionText.size())));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     QApplication::setWindowIcon(velmora::qt::applicationIcon());

@@ -89,7 +89,7 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
     const std::lock_guard lock(heldMutex);
     if (type != QtFatalMsg) {
         held.push_back({type, QByteArray(context.file), context.line, QByteArray(context.function),
-                         QByteArray(context.category), text});
+                        QByteArray(context.category), text});
         return;
     }
     // Qt would abort after this message, blaming the installation; the one
@@ -97,9 +97,10 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
     // plugin at all is the only one read here, for the line's hint.
     bool waylandPluginMissing = false;
     for (const Held &message : held) {
-        waylandPluginMissing = waylandPluginMissing ||
-                               (message.text.contains(QLatin1String("Could not find the Qt platform plugin")) &&
-                                message.text.contains(QLatin1String("\"wayland\"")));
+        waylandPluginMissing =
+            waylandPluginMissing ||
+            (message.text.contains(QLatin1String("Could not find the Qt platform plugin")) &&
+             message.text.contains(QLatin1String("\"wayland\"")));
     }
     const std::string line =
         displayFailureLine(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("WAYLAND_DISPLAY"),

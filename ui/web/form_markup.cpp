@@ -107,8 +107,8 @@ std::string element(const ui::ControlDescription &c)
         }
     }
     if (caption) {
-        return "<output" + common + " aria-describedby=\"" + escaped(caption->name) + "\" aria-live=\"off\">" +
-               escaped(c.caption) + "</output>";
+        return "<output" + common + " aria-describedby=\"" + escaped(caption->name) +
+               "\" aria-live=\"off\">" + escaped(c.caption) + "</output>";
     }
     return "<span" + common + ">" + escaped(c.caption) + "</span>";
 }
@@ -133,12 +133,12 @@ int main()
     const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, cssDpi);
     std::string out = escaped(ui::formTitle) + "\n";
     // What Calculate reads and writes, and which button is which.
-    out += "<main id=\"" + escaped(ui::formName) + "\" aria-label=\"" + escaped(ui::formTitle) + "\" style=\"width:" +
-           number(client.width) + "px;height:" + number(client.height) + "px;font-family:" + faces +
-           "sans-serif;font-weight:" + number(ui::captionWeight) + "\" data-boxes=\"" +
-           names({ui::iamBox, ui::ua0Box, ui::uaminBox}) + "\" data-results=\"" +
-           names({ui::raaLabel, ui::poutLabel, ui::paLabel}) + "\" data-calculate=\"" + names({ui::calculateButton}) +
-           "\" data-exit=\"" + names({ui::exitButton}) + "\">\n";
+    out += "<main id=\"" + escaped(ui::formName) + "\" aria-label=\"" + escaped(ui::formTitle) +
+           "\" style=\"width:" + number(client.width) + "px;height:" + number(client.height) +
+           "px;font-family:" + faces + "sans-serif;font-weight:" + number(ui::captionWeight) +
+           "\" data-boxes=\"" + names({ui::iamBox, ui::ua0Box, ui::uaminBox}) + "\" data-results=\"" +
+           names({ui::raaLabel, ui::poutLabel, ui::paLabel}) + "\" data-calculate=\"" +
+           names({ui::calculateButton}) + "\" data-exit=\"" + names({ui::exitButton}) + "\">\n";
 
     bool placed[ui::controls.size()] = {};
     const auto add = [&](const ui::ControlDescription &c) {

@@ -238,7 +238,8 @@ std::string readText(HWND box, std::string_view separator)
     const int length = GetWindowTextLengthW(box);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int read = GetWindowTextW(box, text.data(), length + 1);
-    return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))), separator);
+    return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))),
+                         separator);
 }
 
 // Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
@@ -320,22 +321,25 @@ constexpr std::array<ui::Control, ui::controls.size()> readingOrder = [] {
     return order;
 }();
 
-static_assert([] {
-    std::size_t next = 0;
-    for (const ui::Control c : readingOrder) {
-        if (ui::takesFocus(ui::describe(c)) && (next >= ui::focusOrder.size() || ui::focusOrder[next++] != c)) {
-            return false;
-        }
-    }
-    for (const ui::CaptionOf &pair : ui::captionsOf) {
-        for (std::size_t i = 0; i + 1 < readingOrder.size(); ++i) {
-            if (readingOrder[i] == pair.caption && readingOrder[i + 1] != pair.control) {
+static_assert(
+    [] {
+        std::size_t next = 0;
+        for (const ui::Control c : readingOrder) {
+            if (ui::takesFocus(ui::describe(c)) &&
+                (next >= ui::focusOrder.size() || ui::focusOrder[next++] != c)) {
                 return false;
             }
         }
-    }
-    return true;
-}(), "read in this order, Tab keeps its order and each caption comes just before its control");
+        for (const ui::CaptionOf &pair : ui::captionsOf) {
+            for (std::size_t i = 0; i + 1 < readingOrder.size(); ++i) {
+                if (readingOrder[i] == pair.caption && readingOrder[i + 1] != pair.control) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }(),
+    "read in this order, Tab keeps its order and each caption comes just before its control");
 
 struct Kind {
     const wchar_t *className;
@@ -398,8 +402,8 @@ Form1 *Form1::create(HINSTANCE instance)
             r.left, r.top, r.width, r.height, form->m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec.id))), instance, nullptr);
         if (spec.points > 0) {
-            SendMessageW(form->m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(form->m_fonts, spec.points)),
-                         FALSE);
+            SendMessageW(form->m_controls[i], WM_SETFONT,
+                         reinterpret_cast<WPARAM>(fontOf(form->m_fonts, spec.points)), FALSE);
         }
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, largestTextLimit, 0);
@@ -408,7 +412,8 @@ Form1 *Form1::create(HINSTANCE instance)
     form->drawPicture();
     form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
-    form->m_notes.attach(form->m_window, form->control(ui::chartPicture), ui::chartName, ui::chartDescription);
+    form->m_notes.attach(form->m_window, form->control(ui::chartPicture), ui::chartName,
+                         ui::chartDescription);
     return form;
 }
 
@@ -464,7 +469,8 @@ void Form1::layout(UINT dpi, const POINT *at)
         const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
         SetWindowPos(m_controls[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (spec.points > 0) {
-            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(fonts, spec.points)), TRUE);
+            SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(fonts, spec.points)),
+                         TRUE);
         }
     }
     m_fonts = std::move(fonts);
@@ -564,8 +570,8 @@ bool Form1::offerCopy(POINT at)
         HMENU menu = CreatePopupMenu();
         constexpr UINT copyCommand = 1;
         AppendMenuW(menu, MF_STRING, copyCommand, widen("Копировать").c_str());
-        const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                             at.x, at.y, 0, m_window, nullptr));
+        const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+            menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_window, nullptr));
         DestroyMenu(menu);
         if (chosen == copyCommand) {
             copyToClipboard(m_window, text);
@@ -628,8 +634,8 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case DM_GETDEFID: {
         // Enter on a focused button clicks it; elsewhere there is no default.
         HWND focus = GetFocus();
-        const auto focused = focus != nullptr && IsChild(m_window, focus) ? controlOfId(GetDlgCtrlID(focus))
-                                                                           : std::nullopt;
+        const auto focused =
+            focus != nullptr && IsChild(m_window, focus) ? controlOfId(GetDlgCtrlID(focus)) : std::nullopt;
         if (focused && ui::describe(*focused).kind == ui::ControlKind::commandButton) {
             return MAKELRESULT(controlId(*focused), DC_HASDEFID);
         }

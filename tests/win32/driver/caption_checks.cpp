@@ -119,8 +119,8 @@ bool fits(const ControlDescription &c, HWND w, const std::wstring &text, int dpi
     const SIZE size = extentOf(c, text, dpi);
     const bool button = c.kind == ControlKind::commandButton;
     const int margin = button ? 2 * buttonMargin : 0;
-    const Ink ink =
-        inkOf(captionDrawnHere(c, text, {std::max<LONG>(client.right, size.cx) + 8, client.bottom * 3}, dpi), 0);
+    const Ink ink = inkOf(
+        captionDrawnHere(c, text, {std::max<LONG>(client.right, size.cx) + 8, client.bottom * 3}, dpi), 0);
     const int inkBottom = button ? ink.height : ink.top + ink.height;
     detail = format("%ldx%ld, ink down to row %d, in %ldx%ld", size.cx, size.cy, inkBottom,
                     client.right - margin, client.bottom - margin);

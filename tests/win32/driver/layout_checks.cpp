@@ -66,7 +66,8 @@ SIZE frameAround(HWND window, const expected::Rect &client, UINT dpi)
 class RemoteBytes {
 public:
     RemoteBytes(HANDLE process, SIZE_T size)
-        : m_process(process), m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+        : m_process(process),
+          m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
     {
     }
     RemoteBytes(const RemoteBytes &) = delete;
@@ -176,7 +177,8 @@ void checkControls(const Copy &copy, const Options &options)
             DWORD_PTR limit = 0;
             SendMessageTimeoutW(w, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000, &limit);
             if (limit != velmora::win32::largestTextLimit) {
-                wrong += format(" text limit %lu, not the most, 0x7FFFFFFE;", static_cast<unsigned long>(limit));
+                wrong +=
+                    format(" text limit %lu, not the most, 0x7FFFFFFE;", static_cast<unsigned long>(limit));
             }
             break;
         }
@@ -285,8 +287,8 @@ void checkDpiChange(const Options &options)
     SIZE answer{1, 1};
     DWORD_PTR result = 0;
     const bool asked = bytes.write(answer) &&
-                       SendMessageTimeoutW(form, velmora::win32::getDpiScaledSizeMessage, 144, bytes.address(),
-                                           SMTO_ABORTIFHUNG, 5000, &result) &&
+                       SendMessageTimeoutW(form, velmora::win32::getDpiScaledSizeMessage, 144,
+                                           bytes.address(), SMTO_ABORTIFHUNG, 5000, &result) &&
                        bytes.read(answer);
     check(asked && result != 0 && answer.cx == frame144.cx && answer.cy == frame144.cy,
           format("asked its size at 144 dpi, the window answers %s %ldx%ld, the frame at 144 dpi around "

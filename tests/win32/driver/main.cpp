@@ -43,8 +43,8 @@ int run(const Options &options)
     {
         wchar_t decimal[8] = {};
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-        check(decimal == options.decimal,
-              "the user's decimal separator is " + inQuotes(decimal) + ", expected " + inQuotes(options.decimal));
+        check(decimal == options.decimal, "the user's decimal separator is " + inQuotes(decimal) +
+                                              ", expected " + inQuotes(options.decimal));
     }
 
     Copy copy(options.program);

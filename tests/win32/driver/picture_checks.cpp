@@ -88,7 +88,8 @@ void checkPicture(const Copy &copy, const Options &options)
 
     copy.toFront();
     // After a full repaint of the window, background erased, children and all.
-    RedrawWindow(copy.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(copy.window(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     POINT origin{place.left, place.top};
     ClientToScreen(copy.window(), &origin);
     const RECT onScreen{origin.x, origin.y, origin.x + place.width, origin.y + place.height};

@@ -32,8 +32,8 @@ constexpr ui::Control resultLabels[] = {ui::raaLabel, ui::poutLabel, ui::paLabel
 bool calculate(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const wchar_t *uamin,
                const std::vector<std::wstring> &expected)
 {
-    const bool typed =
-        copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) && copy.typeInto(ui::uaminBox, uamin);
+    const bool typed = copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) &&
+                       copy.typeInto(ui::uaminBox, uamin);
     if (typed) {
         clickCentre(copy.control(ui::calculateButton));
     }
@@ -77,8 +77,8 @@ RECT onScreen(HWND w)
 // face at some size from the label's own down to 6 pt, or smaller than its
 // own in Liberation Sans, which stands in for a bitmap face at sizes it does
 // not have; nullopt if at none.
-std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, const std::wstring &text, int dpi,
-                                std::string &detail)
+std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, const std::wstring &text,
+                                int dpi, std::string &detail)
 {
     const Ink shown = inkOf(captureScreen(onScreen(copy.control(c.id))), 0);
     const int own = MulDiv(static_cast<int>(c.points * 4), dpi, 288);
@@ -100,7 +100,8 @@ std::optional<int> shownWholeAt(const Copy &copy, const ControlDescription &c, c
                 differing += here.mask[i] != shown.mask[i];
             }
             if (differing * 10 <= here.count) {
-                detail += format("; drawn here at %d px in ", pixels) + narrow(face) + format(", %d differ", differing);
+                detail += format("; drawn here at %d px in ", pixels) + narrow(face) +
+                          format(", %d differ", differing);
                 return pixels;
             }
         }
@@ -183,8 +184,8 @@ bool showsOneItem(HWND menuWindow, const std::wstring &text, std::string &detail
             differing += here.mask[i] != shown.mask[i];
         }
     }
-    detail = format("on the screen ink %dx%d, %d pixels; drawn here %dx%d, %d pixels; ", shown.width, shown.height,
-                    shown.count, here.width, here.height, here.count) +
+    detail = format("on the screen ink %dx%d, %d pixels; drawn here %dx%d, %d pixels; ", shown.width,
+                    shown.height, shown.count, here.width, here.height, here.count) +
              (sameBox ? format("%d differ", differing) : std::string("not the same size"));
     return here.count > 0 && sameBox && differing * 10 <= here.count;
 }
@@ -230,8 +231,9 @@ void checkLongResults(const Copy &copy, const Options &options)
         const std::vector<std::wstring> expected{localized(row.raa, options), localized(row.pout, options),
                                                  localized(row.pa, options)};
         const bool shown = calculate(copy, row.iam, row.ua0, row.uamin, expected);
-        check(shown, "Calculate " + inQuotes(row.iam) + " / " + inQuotes(row.ua0) + " / " + inQuotes(row.uamin) +
-                         " gives " + narrow(results(expected)) + " (found " + narrow(results(copy.results())) + ")");
+        check(shown, "Calculate " + inQuotes(row.iam) + " / " + inQuotes(row.ua0) + " / " +
+                         inQuotes(row.uamin) + " gives " + narrow(results(expected)) + " (found " +
+                         narrow(results(copy.results())) + ")");
         if (!shown) {
             continue;
         }
@@ -242,11 +244,13 @@ void checkLongResults(const Copy &copy, const Options &options)
             const ui::PixelRect own = expectedPlace(c.name, options.dpi);
             std::string detail;
             const auto at = shownWholeAt(copy, c, expected[i], options.dpi, detail);
-            check(at.has_value(), std::string(c.name) + " shows " + inQuotes(expected[i]) + " whole: " + detail);
+            check(at.has_value(),
+                  std::string(c.name) + " shows " + inQuotes(expected[i]) + " whole: " + detail);
             check(place.left == own.left && place.top >= own.top &&
-                      place.top + place.height == own.top + own.height && place.left + place.width <= client.right,
-                  std::string(c.name) + " keeps its left edge and row, within the client area: " + rectText(place) +
-                      format(", the client %ld wide", client.right));
+                      place.top + place.height == own.top + own.height &&
+                      place.left + place.width <= client.right,
+                  std::string(c.name) + " keeps its left edge and row, within the client area: " +
+                      rectText(place) + format(", the client %ld wide", client.right));
         }
     }
 
@@ -261,8 +265,8 @@ void checkLongResults(const Copy &copy, const Options &options)
             const ControlDescription &c = ui::describe(resultLabels[i]);
             const ui::PixelRect place = placeOf(copy.control(c.id));
             check(place == expectedPlace(c.name, options.dpi),
-                  std::string(c.name) + " is back at " + rectText(expectedPlace(c.name, options.dpi)) + " (found " +
-                      rectText(place) + ")");
+                  std::string(c.name) + " is back at " + rectText(expectedPlace(c.name, options.dpi)) +
+                      " (found " + rectText(place) + ")");
             checkCaptionDrawn(copy, c, expected[i], options.dpi,
                               std::string(c.name) + " shows the normal result " + inQuotes(expected[i]) +
                                   " exactly as before");
@@ -289,7 +293,8 @@ void checkCopyResults(const Copy &copy, const Options &options)
         const bool opened = waitFor([&] { return (menu = popupMenu()) != nullptr; });
         std::string detail = "no menu";
         const bool one = opened && showsOneItem(menu, L"Копировать", detail);
-        check(one, std::string(c.name) + ": a right click opens a menu of one item, \"Копировать\": " + detail);
+        check(one,
+              std::string(c.name) + ": a right click opens a menu of one item, \"Копировать\": " + detail);
         if (opened) {
             press(VK_DOWN);
             press(VK_RETURN);
@@ -297,10 +302,11 @@ void checkCopyResults(const Copy &copy, const Options &options)
         std::optional<std::wstring> copied;
         waitFor([&] { return (copied = clipboardText()) == expected[i]; });
         check(copied == expected[i], std::string(c.name) + ": \"Копировать\" puts " + inQuotes(expected[i]) +
-                                         " on the clipboard (found " + inQuotes(copied.value_or(L"<none>")) + ")");
+                                         " on the clipboard (found " + inQuotes(copied.value_or(L"<none>")) +
+                                         ")");
         check(waitFor([&] { return popupMenu() == nullptr; }) && copy.focus() == focusBefore,
-              std::string(c.name) + ": the menu is gone and the focus stays in " + narrow(nameOf(focusBefore)) +
-                  " (found " + narrow(nameOf(copy.focus())) + ")");
+              std::string(c.name) + ": the menu is gone and the focus stays in " +
+                  narrow(nameOf(focusBefore)) + " (found " + narrow(nameOf(copy.focus())) + ")");
     }
     // Esc closes the menu and copies nothing.
     setClipboardText(L"nothing yet");

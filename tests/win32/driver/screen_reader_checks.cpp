@@ -228,10 +228,11 @@ void checkAnnouncements(const Copy &copy, const Options &options)
     const std::wstring left = textOr(live);
     const unsigned events = unsigned(heard.size());
     check(typedZero && box != nullptr && heard.empty() && (!options.liveRegion || left.empty()),
-          options.liveRegion ? format("a failed Calculate shows its message, raises no live-region event (%u "
-                                      "events) and takes back what was announced (left %s)",
-                                      events, inQuotes(left).c_str())
-                             : format("neither Calculate nor its failure changes a live region (%u events)", events));
+          options.liveRegion
+              ? format("a failed Calculate shows its message, raises no live-region event (%u "
+                       "events) and takes back what was announced (left %s)",
+                       events, inQuotes(left).c_str())
+              : format("neither Calculate nor its failure changes a live region (%u events)", events));
     if (box != nullptr) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         waitFor([&] { return copy.messageBoxes().empty(); });
@@ -250,14 +251,15 @@ void checkAnnouncements(const Copy &copy, const Options &options)
         box = boxes.empty() ? nullptr : boxes.front();
         return box != nullptr;
     });
-    const std::vector<std::wstring> expected{localized(L"-1666.7", options), localized(L"-2.6", options), L""};
+    const std::vector<std::wstring> expected{localized(L"-1666.7", options), localized(L"-2.6", options),
+                                             L""};
     std::vector<std::wstring> names;
     for (const ui::Control result : {ui::raaLabel, ui::poutLabel, ui::paLabel}) {
         names.push_back(msaaName(copy.control(result)));
     }
-    check(typedUa0Zero && box != nullptr && names == expected,
-          "after 120 / 0 / 50 MSAA names the results " + narrow(results(names)) + ", expected " +
-              narrow(results(expected)));
+    check(typedUa0Zero && box != nullptr && names == expected, "after 120 / 0 / 50 MSAA names the results " +
+                                                                   narrow(results(names)) + ", expected " +
+                                                                   narrow(results(expected)));
     if (box != nullptr) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         waitFor([&] { return copy.messageBoxes().empty(); });
