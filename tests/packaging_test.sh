@@ -184,9 +184,24 @@ if need Xvfb "window class check" && need xdotool "window class check" && need x
         fail "window: ${wm_class:-no WM_CLASS}; the desktop entry's StartupWMClass is \"$wm_class_wanted\""
     fi
 fi
+# Velmora has no home page to name: AppStream 1.0 (Debian 13) warns of a
+# missing one, and that warning alone is let pass; any other error or
+# warning fails.
+no_home_page=0
 if need appstreamcli "metainfo check"; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >"$work/as.log" 2>&1 &&
-        ok "metainfo valid" || { fail "metainfo"; cat "$work/as.log"; }
+    status=0
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >"$work/as.log" 2>&1 ||
+        status=$?
+    if [ "$status" -eq 0 ]; then
+        ok "metainfo valid"
+    elif grep -q '^W: .*: url-homepage-missing$' "$work/as.log" &&
+        ! grep -E '^[EW]: ' "$work/as.log" | grep -qv ': url-homepage-missing$'; then
+        ok "metainfo valid but for the home page it does not name"
+        no_home_page=1
+    else
+        fail "metainfo (status $status)"
+        cat "$work/as.log"
+    fi
 fi
 grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
     ok "release $version" || fail "release $version missing"
@@ -236,7 +251,11 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
             status=0
             lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
                 status=$?
-            if [ "$status" -eq 0 ] && ! grep -q '^[EW]: ' "$work/lintian.log"; then
+            # lintian validates the metainfo too, without the metainfo check's
+            # one allowance: its warning for that alone is let pass.
+            others=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -v ': appstream-metadata-validation-failed' || true)
+            if [ -z "$others" ] && { [ "$status" -eq 0 ] && ! grep -q '^[EW]: ' "$work/lintian.log" ||
+                [ "$no_home_page" -eq 1 ]; }; then
                 ok "lintian: no errors or warnings"
                 sed -n 's/^\([A-Z]\): /    lintian \1: /p' "$work/lintian.log"
             else
