@@ -40,6 +40,22 @@ bool calculate(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const w
     return typed && waitFor([&] { return copy.results() == expected; });
 }
 
+// `text` drawn black on white in `font`, at the top left of an image of `size`.
+Image textDrawnHere(const LOGFONTW &font, const std::wstring &text, SIZE size)
+{
+    return drawnHere(size, [&](HDC dc) {
+        HFONT made = CreateFontIndirectW(&font);
+        HGDIOBJ old = SelectObject(dc, made);
+        RECT r{0, 0, size.cx, size.cy};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(made);
+    });
+}
+
 // The ink of `text` drawn here in `face` with characters `pixels` high, black
 // on white, in a box wide enough for all of it.
 Ink inkDrawnHere(const ControlDescription &c, const std::wstring &text, int pixels, int dpi,
@@ -48,17 +64,7 @@ Ink inkDrawnHere(const ControlDescription &c, const std::wstring &text, int pixe
     LOGFONTW logfont = expectedFont(c, dpi);
     logfont.lfHeight = -pixels;
     std::wcsncpy(logfont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    const Image drawn = drawnHere({400, 4 * pixels}, [&](HDC dc) {
-        HFONT font = CreateFontIndirectW(&logfont);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT r{0, 0, 400, 4 * pixels};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(font);
-    });
+    const Image drawn = textDrawnHere(logfont, text, {400, 4 * pixels});
     return inkOf(drawn, 0);
 }
 
@@ -165,17 +171,7 @@ bool showsOneItem(HWND menuWindow, const std::wstring &text, std::string &detail
     // A menu is shown before its pixels reach the screen: read until they do.
     Ink shown;
     waitFor([&] { return (shown = inkOf(captureScreen(place), frame)).count > 0; }, 5000);
-    const Image drawn = drawnHere({400, 64}, [&](HDC dc) {
-        HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT r{0, 0, 400, 64};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(font);
-    });
+    const Image drawn = textDrawnHere(metrics.lfMenuFont, text, {400, 64});
     const Ink here = inkOf(drawn, 0);
     int differing = 0;
     const bool sameBox = shown.width == here.width && shown.height == here.height;
