@@ -38,7 +38,6 @@ protected:
             EXPECT_EQ(title, QStringLiteral("Velmora V1.1"));
             messages << text;
         });
-        form->Form_Load();
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 5000));
