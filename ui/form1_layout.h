@@ -174,9 +174,9 @@ static_assert(
 // explain. Qt makes its widgets in it, Win32 stacks its windows in it, the
 // page writes its markup in it.
 inline constexpr std::array<Control, controls.size()> readingOrder{
-    Control::Label1,  Control::Text1,  Control::Label2, Control::Text2,   Control::Label3, Control::Text3,
-    Control::Command1, Control::Label4, Control::Label5, Control::Label6, Control::Label7, Control::Label10,
-    Control::Label11, Control::Command2, Control::Label8, Control::Label9, Control::Image1,
+    Control::Label1,   Control::Text1,    Control::Label2, Control::Text2,  Control::Label3, Control::Text3,
+    Control::Command1, Control::Label4,   Control::Label5, Control::Label6, Control::Label7, Control::Label10,
+    Control::Label11,  Control::Command2, Control::Label8, Control::Label9, Control::Image1,
 };
 
 static_assert(
@@ -333,8 +333,9 @@ inline constexpr MessageDialog failureDialog{formTitle, MessageIcon::warning, "O
 // under Wine, and "Microsoft Sans Serif", the outline successor of the first,
 // on every other Windows. Each front end takes the first of them it has; where
 // it has none, its toolkit's own plain sans-serif face (Qt's "Sans Serif",
-// the Win32 font mapper's choice for FF_SWISS, CSS sans-serif). All bold (weight 700), neither
-// italic, underlined nor struck out, with the Cyrillic character set.
+// the Win32 font mapper's choice for FF_SWISS, CSS sans-serif). All bold
+// (weight 700), neither italic, underlined nor struck out, with the Cyrillic
+// character set.
 //
 // A bitmap face is taken at a dpi only where it has every caption size of the
 // window there as a bitmap of its own, bold or made bold by the system:
