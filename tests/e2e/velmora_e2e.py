@@ -193,6 +193,12 @@ class Copy:
     def box(self, caption):
         return self.control("text", caption)
 
+    def activate(self):
+        """Gives the window the keyboard, as a window manager does when it is
+        shown or its dialog closes (this X server has none), without a click
+        that would move the focus."""
+        self.session.xdotool("windowfocus", "--sync", str(self.window.id))
+
     def type_into(self, caption, text):
         self.click(self.box(caption))
         self.session.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
@@ -342,6 +348,7 @@ def run_cases(session, copy, tag, separator):
             session.xdotool("key", "Return")
         check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
               f"{what}: the message closes")
+        copy.activate()
         want = named(case["focus"])
         got = wait_for(lambda: focused(copy) == want and want, "the focus after the message")
         check(got == want, f"{what}: the focus goes to {case['focus']} {want} (found {focused(copy)})")
@@ -374,6 +381,7 @@ def run_at(dpi):
                   f"{tag} {control} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
         # Roles, names and descriptions, in reading order; the first focus.
         check_reading(copy, tag, "start", "at start")
+        copy.activate()
         want = named(FORM["first_focus"])
         got = wait_for(lambda: focused(copy) == want and want, "the first focus")
         check(got == want, f"{tag} the focus starts in {FORM['first_focus']} {want} (found {focused(copy)})")
