@@ -428,11 +428,11 @@ def run_at(dpi):
                          CASES[("Iam is 0", ".")]["message"])
         # The table's cases: results, announcements, messages and the focus after them.
         run_cases(session, copy, tag, ".")
-        copy.type_into(IAM, "300")
-        copy.type_into(UA0, "400")
-        copy.type_into(UAMIN, "60")
+        success = CASES[("success", ".")]
+        for caption, text in zip(BOX_CAPTIONS, success["inputs"]):
+            copy.type_into(caption, text)
         copy.click(copy.control("push button", CALCULATE))
-        check(wait_for(lambda: copy.results() == ("4533.3", "43.3", "14.3"), "results after the message") is not None,
+        check(wait_for(lambda: copy.results() == success["results"], "results after the message") is not None,
               f"{tag} Calculate works after the message")
         check_reading(copy, tag, "point", "after Calculate of 300 / 400 / 60")
 
