@@ -1,9 +1,10 @@
 #pragma once
 
 // What the window Form1 does, toolkit-free: its handlers take what the boxes
-// hold and return what a front end is to show. A front end makes the widgets
-// from form1_layout.h, calls these on the window's events and carries out
-// what they return; it decides nothing itself. Standard library only.
+// hold and return what a front end is to show, say and focus. A front end
+// makes the widgets from form1_layout.h, calls these on the window's events
+// and carries out what they return; what it writes itself is only how its
+// toolkit does that. Standard library only.
 
 #include "ui/form1_layout.h"
 
