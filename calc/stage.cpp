@@ -10,25 +10,6 @@ namespace velmora::calc {
 using runtime::Checked;
 using runtime::Failure;
 
-const char *symbol(Quantity quantity)
-{
-    switch (quantity) {
-    case Quantity::Iam:
-        return "Iam";
-    case Quantity::Ua0:
-        return "Ua0";
-    case Quantity::Uamin:
-        return "Uamin";
-    case Quantity::Raa:
-        return "Raa";
-    case Quantity::Pout:
-        return "Pout";
-    case Quantity::Pa:
-        return "Pa";
-    }
-    return "";
-}
-
 namespace {
 
 StageFailure failedAt(int step, Failure kind, std::optional<Quantity> input = std::nullopt)

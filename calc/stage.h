@@ -10,18 +10,13 @@
 
 namespace velmora::calc {
 
-// The six quantities of the push-pull output stage, as named on the window.
+// The three typed quantities of the push-pull output stage, as named on the
+// window: the inputs a failure can be blamed on.
 enum class Quantity {
     Iam,   // peak anode current, mA as typed (Text1)
     Ua0,   // anode supply voltage, V (Text2)
     Uamin, // minimum anode voltage, V (Text3)
-    Raa,   // anode-to-anode load resistance, Ohm (Label5)
-    Pout,  // output power, W (Label7)
-    Pa,    // anode dissipation, W (Label11)
 };
-
-// "Iam", "Ua0", ...: the electrical symbol, as on the captions.
-const char *symbol(Quantity quantity);
 
 // Why a calculation stopped part way.
 struct StageFailure {

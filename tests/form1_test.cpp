@@ -1,13 +1,18 @@
 // What the window does, without a window: the captions and the message each
-// handler gives a front end to show.
+// handler gives a front end to show, what a screen reader is told and where
+// the focus goes, judged by the hand-written table every front end is.
 
 #include "ui/form1.h"
 
 #include "calc/stage.h"
+#include "tests/expected_form.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -252,6 +257,117 @@ TEST(Form1, TheRunReadsAsTheWholeText)
     EXPECT_EQ(
         comma.Command1_Click({velmora::ui::numberRun(std::u16string_view(text), ","), "400", "60"}).captions,
         comma.Command1_Click({"300,5 mA and more", "400", "60"}).captions);
+}
+
+std::string text(std::string_view view)
+{
+    return std::string(view);
+}
+
+TEST(Form1, TheTablesCasesGiveTheirResultsAnnouncementMessageAndFocus)
+{
+    for (const auto &row : velmora::expected::cases) {
+        SCOPED_TRACE(text(row.what) + " under " + text(row.separator));
+        const Response response = Form1(text(row.separator)).Command1_Click({row.iam, row.ua0, row.uamin});
+        EXPECT_EQ(response.captions, (std::vector<Caption>{{Control::Label5, text(row.raa)},
+                                                           {Control::Label7, text(row.pout)},
+                                                           {Control::Label11, text(row.pa)}}));
+        EXPECT_EQ(response.announcement, row.announcement);
+        EXPECT_EQ(response.message, row.message);
+        EXPECT_EQ(response.focus ? text(velmora::ui::describe(*response.focus).name) : "", row.focusAfter);
+        EXPECT_FALSE(response.end);
+    }
+}
+
+TEST(Form1, EveryControlIsReadInTheTablesOrderAsTheTableNamesIt)
+{
+    using velmora::expected::Role;
+    using velmora::ui::ControlKind;
+    const auto roleOf = [](ControlKind kind) {
+        switch (kind) {
+        case ControlKind::commandButton:
+            return Role::button;
+        case ControlKind::textBox:
+            return Role::textBox;
+        case ControlKind::label:
+            return Role::label;
+        case ControlKind::picture:
+            break;
+        }
+        return Role::picture;
+    };
+    // What each control shows at start, then after 300 / 400 / 60 under a
+    // point and under a comma.
+    const auto shownAfter = [](const char *separator, Control c) {
+        for (const Caption &caption : Form1(separator).Command1_Click({"300", "400", "60"}).captions) {
+            if (caption.label == c) {
+                return caption.text;
+            }
+        }
+        return text(velmora::ui::describe(c).caption);
+    };
+    const auto &order = velmora::expected::readingOrder;
+    ASSERT_EQ(velmora::ui::readingOrder.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Control c = velmora::ui::readingOrder[i];
+        const auto &want = order[i];
+        SCOPED_TRACE(text(want.control));
+        EXPECT_EQ(velmora::ui::describe(c).name, want.control);
+        EXPECT_EQ(roleOf(velmora::ui::describe(c).kind), want.role);
+        const std::string shown[] = {text(velmora::ui::describe(c).caption), shownAfter(".", c),
+                                     shownAfter(",", c)};
+        const velmora::expected::Said said[] = {want.atStart, want.afterPoint, want.afterComma};
+        for (std::size_t stage = 0; stage < 3; ++stage) {
+            EXPECT_EQ(velmora::ui::accessibleName(c, shown[stage]), said[stage].name) << "stage " << stage;
+            EXPECT_EQ(velmora::ui::accessibleDescription(c), said[stage].description) << "stage " << stage;
+        }
+    }
+    EXPECT_EQ(velmora::ui::describe(velmora::ui::focusOrder.front()).name, velmora::expected::firstFocus);
+}
+
+TEST(Form1, TheDecimalSeparatorIsTheGivenOneWhereItCannotBeReadOtherwise)
+{
+    struct Row {
+        std::string_view given;
+        std::string_view used;
+    };
+    const Row rows[] = {
+        {",", ","},
+        {".", "."},
+        {"\xd9\xab", "\xd9\xab"}, // U+066B, the Arabic decimal separator
+        {"\xc2\xb7", "\xc2\xb7"}, // U+00B7, a middle dot
+        {"", "."},
+        {",,", "."},
+        {"1", "."},
+        {"-", "."},
+        {"+", "."},
+        {"e", "."},
+        {"E", "."},
+        {" ", "."},
+        {"\t", "."},
+        {"\xc2\xa0", "."},     // U+00A0, a no-break space
+        {"\xe2\x80\xaf", "."}, // U+202F, a narrow one
+        {"\xd9", "."},         // no valid UTF-8
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(velmora::ui::usableDecimalSeparator(row.given), row.used) << row.given;
+    }
+}
+
+TEST(Form1, EnterOrSpacePressesAFocusedButtonAndNothingElse)
+{
+    using velmora::ui::Key;
+    using velmora::ui::pressedBy;
+    for (const Control button : {Control::Command1, Control::Command2}) {
+        EXPECT_EQ(pressedBy(button, Key::enter), button);
+        EXPECT_EQ(pressedBy(button, Key::space), button);
+        EXPECT_EQ(pressedBy(button, Key::escape), std::nullopt);
+    }
+    for (const Control box : {Control::Text1, Control::Text2, Control::Text3}) {
+        for (const Key key : {Key::enter, Key::space, Key::escape}) {
+            EXPECT_EQ(pressedBy(box, key), std::nullopt);
+        }
+    }
 }
 
 } // namespace

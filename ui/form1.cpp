@@ -12,7 +12,10 @@ Form1::Form1(std::string decimalSeparator) : m_separator(std::move(decimalSepara
 
 Response Form1::Command1_Click(const BoxTexts &boxes) const
 {
-    calc::StageResult result = calc::calculateStage(boxes.Text1, boxes.Text2, boxes.Text3, m_separator);
+    const std::string iam = numberRun(boxes.Text1, m_separator);
+    const std::string ua0 = numberRun(boxes.Text2, m_separator);
+    const std::string uamin = numberRun(boxes.Text3, m_separator);
+    calc::StageResult result = calc::calculateStage(iam, ua0, uamin, m_separator);
     Response response;
     // Each result as far as the calculation reached; the ones a failure kept
     // it from are emptied, so that no caption shows what the boxes no longer give.
@@ -22,6 +25,7 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
     }
     if (result.failure) {
         response.message = failureMessage(*result.failure);
+        response.focus = focusAfter(*result.failure);
     } else {
         response.announcement = announcementOf(response.captions, m_separator);
     }
@@ -40,13 +44,14 @@ namespace {
 Control boxOf(calc::Quantity input)
 {
     switch (input) {
+    case calc::Quantity::Iam:
+        break;
     case calc::Quantity::Ua0:
         return ua0Box;
     case calc::Quantity::Uamin:
         return uaminBox;
-    default:
-        return iamBox;
     }
+    return iamBox;
 }
 
 std::string captionOfBox(calc::Quantity input)
@@ -82,13 +87,34 @@ std::string failureMessage(const calc::StageFailure &failure)
                "Введите в поле «" +
                captionOfBox(calc::Quantity::Ua0) + "» число, отличное от нуля.";
     }
-    if (failure.kind == Failure::overflow && failure.input && *failure.input <= calc::Quantity::Uamin) {
+    if (failure.kind == Failure::overflow && failure.input) {
         return "Число в поле «" + captionOfBox(*failure.input) +
                "» вне допустимого диапазона.\n"
                "Введите число поменьше.";
     }
     return "Результат расчёта вне допустимого диапазона.\n"
            "Проверьте введённые числа и уменьшите их.";
+}
+
+Control focusAfter(const calc::StageFailure &failure)
+{
+    // Every message but the one of a result out of range names the box of
+    // the input to blame.
+    return failure.input ? boxOf(*failure.input) : calculateButton;
+}
+
+std::string usableDecimalSeparator(std::string_view given)
+{
+    std::size_t at = 0;
+    const char32_t c = given.empty() ? U'\0' : detail::nextCodePoint(given, at);
+    const bool one = !given.empty() && at == given.size() && c != U'\uFFFD';
+    const bool readOtherwise = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u00A0' || c == U'\u2007' ||
+                               c == U'\u202F' || c == U'\u2028' || c == U'\u2029' || detail::numberish(c) ||
+                               (c >= U'\u2000' && c <= U'\u200B');
+    if (!one || (readOtherwise && c != U'.')) {
+        return ".";
+    }
+    return std::string(given);
 }
 
 char32_t detail::nextCodePoint(std::string_view utf8, std::size_t &at)

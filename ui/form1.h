@@ -1,13 +1,15 @@
 #pragma once
 
 // What the window Form1 does, toolkit-free: its handlers take what the boxes
-// hold and return what a front end is to show. A front end makes the widgets
-// from form1_layout.h, calls these on the window's events and carries out
-// what they return; it decides nothing itself. Standard library only.
+// hold and return what a front end is to show, say and focus. A front end
+// makes the widgets from form1_layout.h, calls these on the window's events
+// and carries out what they return; what it writes itself is only how its
+// toolkit does that. Standard library only.
 
 #include "ui/form1_layout.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +30,10 @@ struct Caption {
 
 // What a front end does after a handler, in this order: sets the captions
 // (a label's accessible name follows its caption, empty with it), has a
-// screen reader say the announcement (if not empty; nothing is shown),
-// shows the message (if not empty) in a modal box titled formTitle with the
-// warning icon, then ends the program if `end` is set.
+// screen reader say the announcement (if not empty; nothing is shown), or
+// else takes back what it said before, shows the message (if not empty) as
+// failureDialog says, puts the focus in `focus` once the message is closed,
+// then ends the program if `end` is set.
 struct Response {
     std::vector<Caption> captions;
     std::string message;
@@ -39,11 +42,13 @@ struct Response {
     // message says what went wrong: the message box is read instead, and
     // what an earlier Calculate announced is taken back, silently.
     std::string announcement;
+    // Where the focus goes once the message is closed: the box the message
+    // names, Calculate for a message that names none. Set with a message only.
+    std::optional<Control> focus;
     bool end = false;
 };
 
-// The texts of the three boxes as they stand, each as far as the
-// numeric-prefix conversion reads it (see numberRun).
+// The texts of the three boxes as they stand, as typed, in UTF-8.
 struct BoxTexts {
     std::string_view Text1; // Iam
     std::string_view Text2; // Ua0
@@ -52,32 +57,34 @@ struct BoxTexts {
 
 class Form1 {
 public:
-    // `decimalSeparator` is the user's regional one: the result captions are
-    // written with it, and the boxes read it as a decimal point beside ".".
+    // `decimalSeparator` is the user's regional one, as usableDecimalSeparator
+    // gives it: the result captions are written with it, and the boxes read
+    // it as a decimal point beside ".".
     explicit Form1(std::string decimalSeparator);
 
     // The handlers, in the order they are declared in the project.
 
     // Calculate: the three results into Label5, Label7 and Label11, always
     // all three, in that order. On a failure the captions it reached are set,
-    // the ones it did not reach are emptied, and the message says what to
-    // change.
+    // the ones it did not reach are emptied, the message says what to change
+    // and the focus goes to the box it names. Each box's text is read only as
+    // far as its number can run (numberRun), so that what was pasted after
+    // the number costs nothing.
     //   {"300", "400", "60"}   -> Label5 "4533.3", Label7 "43.3", Label11 "14.3";
     //                             announced "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."
     //   {"120", "0", "50"}     -> Label5 "-1666.7", Label7 "-2.6", Label11 "";
-    //                             "Напряжение Ua0 не может быть равно 0: ..."
-    //   {"0", "300", "30"}     -> all three ""; "Ток Iam не может быть равен 0: ..."
-    //   {"abc", "300", "30"}   -> all three ""; "В поле «Iam (mA)» нет числа, ..."
+    //                             "Напряжение Ua0 не может быть равно 0: ...", focus Text2
+    //   {"0", "300", "30"}     -> all three ""; "Ток Iam не может быть равен 0: ...", focus Text1
+    //   {"abc", "300", "30"}   -> all three ""; "В поле «Iam (mA)» нет числа, ...", focus Text1
+    //   {"1e300", "1e300", "0"} -> a result out of range: focus Command1
     //   {"12,5", "400", "60"}  under "," -> Label5 "108800", ... (under "." as {"12", ...})
     // Where the decimal separator is a comma, the results are parted by
     // semicolons, so that "4533,3; Pout (W) 43,3" is heard as two numbers.
     Response Command1_Click(const BoxTexts &boxes) const;
     // Exit: the program ends.
     Response Command2_Click() const;
-    // Load: nothing.
+    // Load: nothing, so no front end raises it.
     void Form_Load() {}
-
-    const std::string &decimalSeparator() const { return m_separator; }
 
 private:
     std::string m_separator;
@@ -89,6 +96,19 @@ private:
 //   the same, Text1 holding no number -> "В поле «Iam (mA)» нет числа, и ток Iam ..."
 //   a typed number out of range in Text3 -> "Число в поле «Uamin (V)» вне ..."
 std::string failureMessage(const calc::StageFailure &failure);
+
+// The control the focus goes to after `failure`'s message: the box the
+// message names, else Calculate.
+//   division by zero at step 6 (Ua0) -> Text2    a result out of range -> Command1
+Control focusAfter(const calc::StageFailure &failure);
+
+// The decimal separator a form is made with, from the one the system (or the
+// browser's language) gives: that one where it is usable, else ".". Usable is
+// one character, of valid UTF-8, that is neither a control character, a
+// blank, a digit, a sign nor an exponent letter, so that it cannot be read as
+// part of a number in another way.
+//   "," -> ","    "." -> "."    U+066B -> U+066B    "" -> "."    "1" -> "."    ",," -> "."
+std::string usableDecimalSeparator(std::string_view given);
 
 // What a screen reader says of the captions just set: each result label's
 // caption, then its text; parted by ", " (by "; " where the decimal separator

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace velmora::ui {
@@ -167,6 +168,35 @@ static_assert(
     }(),
     "every control that takes the focus has a tab position of its own");
 
+// The order a screen reader reads the window in: the column on the right,
+// row by row from the top, left to right within a row, so that every caption
+// comes just before the control it names; then the chart, which the rows
+// explain. Qt makes its widgets in it, Win32 stacks its windows in it, the
+// page writes its markup in it.
+inline constexpr std::array<Control, controls.size()> readingOrder{
+    Control::Label1,   Control::Text1,    Control::Label2, Control::Text2,  Control::Label3, Control::Text3,
+    Control::Command1, Control::Label4,   Control::Label5, Control::Label6, Control::Label7, Control::Label10,
+    Control::Label11,  Control::Command2, Control::Label8, Control::Label9, Control::Image1,
+};
+
+static_assert(
+    [] {
+        std::array<int, controls.size()> seen{};
+        std::size_t next = 0;
+        for (const Control c : readingOrder) {
+            if (++seen[indexOf(c)] != 1) {
+                return false;
+            }
+            if (next < focusOrder.size() && focusOrder[next] == c) {
+                ++next;
+            } else if (takesFocus(describe(c))) {
+                return false;
+            }
+        }
+        return next == focusOrder.size();
+    }(),
+    "the reading order holds every control once, and Tab visits them in the same order");
+
 // The boxes the Calculate command reads and the labels it writes.
 inline constexpr Control iamBox = Control::Text1;
 inline constexpr Control ua0Box = Control::Text2;
@@ -225,13 +255,87 @@ inline constexpr std::string_view chartDescription =
     "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, "
     "кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0.";
 
+// What a screen reader calls a control, given the text it shows now: a box
+// by its caption label's text, the picture by chartName, every other control
+// (a button, a caption, a result, the attribution) by its own text, so that
+// an empty result is named by nothing.
+//   accessibleName(Control::Text1, "300") -> "Iam (mA)"
+//   accessibleName(Control::Label5, "4533.3") -> "4533.3"
+constexpr std::string_view accessibleName(Control c, std::string_view shown)
+{
+    if (c == chartPicture) {
+        return chartName;
+    }
+    if (const ControlDescription *caption = captionLabelOf(c);
+        caption != nullptr && describe(c).kind == ControlKind::textBox) {
+        return caption->caption;
+    }
+    return shown;
+}
+
+// How a screen reader describes a control: a result by its caption label's
+// text, the picture by chartDescription, nothing else at all.
+//   accessibleDescription(Control::Label5) -> "Raa (Ohm)"
+//   accessibleDescription(Control::Text1) -> ""
+constexpr std::string_view accessibleDescription(Control c)
+{
+    if (c == chartPicture) {
+        return chartDescription;
+    }
+    if (const ControlDescription *caption = captionLabelOf(c);
+        caption != nullptr && describe(c).kind == ControlKind::label) {
+        return caption->caption;
+    }
+    return {};
+}
+
+// The keys a control may answer. Enter or Space on a focused button presses
+// it; in a box neither Enter nor Esc presses anything: neither button is the
+// window's default or cancel button.
+enum class Key { enter, space, escape };
+inline constexpr std::array<Key, 2> buttonPressKeys{Key::enter, Key::space};
+
+// Whether `key` presses a focused button.
+constexpr bool pressesButton(Key key)
+{
+    for (const Key presses : buttonPressKeys) {
+        if (presses == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The button `key` presses while `focused` has the focus, if any.
+//   pressedBy(Control::Command1, Key::enter) -> Command1
+//   pressedBy(Control::Text1, Key::enter) -> none
+constexpr std::optional<Control> pressedBy(Control focused, Key key)
+{
+    if (describe(focused).kind != ControlKind::commandButton || !pressesButton(key)) {
+        return std::nullopt;
+    }
+    return focused;
+}
+
+// The box a failure's message is shown in: a modal dialog titled as the
+// window, with the warning icon and one button, "OK", which closes it.
+enum class MessageIcon { warning };
+struct MessageDialog {
+    std::string_view title;
+    MessageIcon icon;
+    std::string_view button;
+};
+inline constexpr MessageDialog failureDialog{formTitle, MessageIcon::warning, "OK"};
+
 // The faces of every caption, in order of preference, each taken only where
 // it is installed with Cyrillic letters: the bitmap "MS Sans Serif" has them
 // only on Windows set up for Cyrillic; Liberation Sans stands in on Linux and
 // under Wine, and "Microsoft Sans Serif", the outline successor of the first,
-// on every other Windows. Where none is, a front end takes the first plain
-// sans-serif face with Cyrillic letters. All bold (weight 700), neither
-// italic, underlined nor struck out, with the Cyrillic character set.
+// on every other Windows. Each front end takes the first of them it has; where
+// it has none, its toolkit's own plain sans-serif face (Qt's "Sans Serif",
+// the Win32 font mapper's choice for FF_SWISS, CSS sans-serif). All bold
+// (weight 700), neither italic, underlined nor struck out, with the Cyrillic
+// character set.
 //
 // A bitmap face is taken at a dpi only where it has every caption size of the
 // window there as a bitmap of its own, bold or made bold by the system:

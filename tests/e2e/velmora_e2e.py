@@ -17,30 +17,22 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from harness import (TIMEOUT, OwnDesktop, check, finish, need, read_expected_client,  # noqa: E402
-                     read_expected_layout, skip, start_xvfb, stop, wait_for)
+                     read_expected_form, read_expected_layout, skip, start_xvfb, stop, wait_for)
 
 TITLE = "Velmora V1.1"
 
-# The controls a person reaches, by their names in tests/expected_layout.h,
-# whose hand-written rectangles they are judged by.
-PLACES = {
-    ("push button", "Рассчитать"): "Command1",
-    ("push button", "Выход"): "Command2",
-    ("text", "Iam (mA)"): "Text1",
-    ("text", "Ua0 (V)"): "Text2",
-    ("text", "Uamin (V)"): "Text3",
-    ("label", "Iam (mA)"): "Label1",
-    ("label", "Uamin (V)"): "Label3",
-    ("label", "Raa (Ohm)"): "Label4",
-    ("label", "Pa (W)"): "Label10",
-    ("label", "Velmora"): "Label8",
-}
+# What the window must show and say (tests/expected_form.h), and where each
+# control must be (tests/expected_layout.h), both written out by hand.
+FORM = read_expected_form()
 EXPECTED, _, _ = read_expected_layout()
-CAPTIONS = ["Iam (mA)", "Ua0 (V)", "Uamin (V)", "Raa (Ohm)", "Pout (W)", "Pa (W)", "Velmora"]
-RESULT_CAPTIONS = ("Raa (Ohm)", "Pout (W)", "Pa (W)")
-# The chart as a screen reader has it (ui/form1_layout.h).
-CHART_NAME = "График нагрузочной прямой"
-CHART_DESCRIPTION_PART = "6П14П-ЕВ"
+READING = {entry["control"]: entry for entry in FORM["reading"]}
+# The input boxes and the results, as a screen reader names them at start.
+BOX_CAPTIONS = tuple(READING[box]["start"][0] for box in ("Text1", "Text2", "Text3"))
+RESULT_CAPTIONS = tuple(READING[result]["start"][1] for result in ("Label5", "Label7", "Label11"))
+IAM, UA0, UAMIN = BOX_CAPTIONS
+CALCULATE = READING["Command1"]["start"][0]
+EXIT = READING["Command2"]["start"][0]
+CASES = {(case["what"], case["separator"]): case for case in FORM["cases"]}
 
 # Inputs, how Calculate is pressed, and the three results.
 TABLE = [
@@ -201,6 +193,12 @@ class Copy:
     def box(self, caption):
         return self.control("text", caption)
 
+    def activate(self):
+        """Gives the window the keyboard, as a window manager does when it is
+        shown or its dialog closes (this X server has none), without a click
+        that would move the focus."""
+        self.session.xdotool("windowfocus", "--sync", str(self.window.id))
+
     def type_into(self, caption, text):
         self.click(self.box(caption))
         self.session.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
@@ -247,9 +245,9 @@ def failed_calculate(session, copy, tag, inputs, results, says):
     """Calculate with these inputs: a message titled as the window that says
     `says`, the results `results` behind it as a screen reader reads them,
     and OK closes it."""
-    for caption, text in zip(("Iam (mA)", "Ua0 (V)", "Uamin (V)"), inputs):
+    for caption, text in zip((IAM, UA0, UAMIN), inputs):
         copy.type_into(caption, text)
-    copy.click(copy.control("push button", "Рассчитать"))
+    copy.click(copy.control("push button", CALCULATE))
     box = wait_for(copy.message_box, "the message box")
     typed = " / ".join(text or "(empty)" for text in inputs)
     what = f"{tag} {typed}"
@@ -268,6 +266,94 @@ def failed_calculate(session, copy, tag, inputs, results, says):
           f"{what}: the message closes")
 
 
+# The table's roles as AT-SPI has them.
+KINDS = {"button": ("push button",), "textBox": ("text",), "label": ("label",), "picture": ("image",)}
+
+
+def read_form(copy):
+    """The window's controls as a screen reader walks them: the role, name and
+    description of each child of the window that is a control, in AT-SPI's
+    order."""
+    out = []
+    for child in copy.controls():
+        for kind, roles in KINDS.items():
+            if has_role(child, *roles):
+                out.append((kind, child.name, child.description))
+    return out
+
+
+def check_reading(copy, tag, stage, when):
+    """The controls in the table's reading order, each with its role, name and
+    description at this stage ("start", "point" or "comma")."""
+    want = [(entry["role"], *entry[stage]) for entry in FORM["reading"]]
+    got = wait_for(lambda: read_form(copy) == want and want, f"the controls {when}") or read_form(copy)
+    found = set(got)
+    for entry, said in zip(FORM["reading"], want):
+        check(said in found, f"{tag} {when}: {entry['control']} is a {said[0]} named {said[1]!r}, "
+                             f"described {said[2][:40]!r}")
+    check([(role, name) for role, name, _ in got] == [(role, name) for role, name, _ in want],
+          f"{tag} {when}: the reading order is the table's (read {[name or role for role, name, _ in got]})")
+
+
+def focused(copy):
+    """The role and name of the control that has the focus."""
+    for child in copy.controls():
+        if child.getState().contains(pyatspi.STATE_FOCUSED):
+            return next((kind for kind, roles in KINDS.items() if has_role(child, *roles)), None), child.name
+    return None
+
+
+def named(control):
+    """A control of the table as a screen reader finds it: its role and name at start."""
+    return READING[control]["role"], READING[control]["start"][0]
+
+
+def announced(copy):
+    """What the window's notification says now, if it is shown."""
+    for child in copy.controls():
+        if child.getRole() == pyatspi.ROLE_NOTIFICATION and child.getState().contains(pyatspi.STATE_SHOWING):
+            return child.name
+    return ""
+
+
+def run_cases(session, copy, tag, separator):
+    """Each case of the table for this decimal separator, by mouse: the
+    results, what is announced, the message and the focus after it."""
+    for case in FORM["cases"]:
+        if case["separator"] != separator:
+            continue
+        what = f"{tag} {case['what']}, {' / '.join(case['inputs'])}"
+        for caption, text in zip(BOX_CAPTIONS, case["inputs"]):
+            copy.type_into(caption, text)
+        copy.click(copy.control("push button", CALCULATE))
+        if not case["message"]:
+            got = wait_for(lambda: copy.results() == case["results"] and copy.results(), f"the results of {what}")
+            check(got == case["results"], f"{what}: the results read {case['results']} (read {copy.results()})")
+            said = wait_for(lambda: announced(copy) == case["announcement"] and case["announcement"])
+            check(said == case["announcement"],
+                  f"{what}: announced {case['announcement']!r} (the notification says {announced(copy)!r})")
+            continue
+        box = wait_for(copy.message_box, "the message box")
+        if not check(box is not None, f"{what}: a message titled {TITLE}"):
+            continue
+        texts = texts_of(box)
+        check(case["message"] in texts, f"{what}: the message reads {case['message']!r} ({texts})")
+        got = wait_for(lambda: copy.results() == case["results"] and copy.results(), "the results behind it")
+        check(got == case["results"], f"{what}: the results read {case['results']} (read {copy.results()})")
+        check(announced(copy) == "", f"{what}: nothing announced with it (the notification says {announced(copy)!r})")
+        ok_button = Copy._find_in(box, "push button")
+        if ok_button is not None:
+            copy.click(ok_button)
+        else:
+            session.xdotool("key", "Return")
+        check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
+              f"{what}: the message closes")
+        copy.activate()
+        want = named(case["focus"])
+        got = wait_for(lambda: focused(copy) == want and want, "the focus after the message")
+        check(got == want, f"{what}: the focus goes to {case['focus']} {want} (found {focused(copy)})")
+
+
 def run_at(dpi):
     session = Session(dpi)
     tag = f"[{dpi} dpi]"
@@ -282,24 +368,25 @@ def run_at(dpi):
         check(abs(device_dpi - dpi) < 1, f"{tag} device pixels follow the display's dpi ({device_dpi:.0f})")
         width = copy.window.get_geometry().width
         check(abs(width - read_expected_client(dpi)[2]) <= 1, f"{tag} client area {width} px wide")
-        for (role, name), place in PLACES.items():
-            control = copy.caption(name) if role == "label" else copy.control(role, name)
-            if not check(control is not None, f"{tag} {role} '{name}' is there"):
+        # Each control at its hand-written place, found by its role and name.
+        for control in READING:
+            role, name = named(control)
+            found = [c for c in copy.controls() if has_role(c, *KINDS[role]) and c.name == name
+                     and (READING[control]["start"][1] == "" or c.description == READING[control]["start"][1])]
+            if not check(len(found) >= 1, f"{tag} {control}, a {role} named {name!r}, is there"):
                 continue
-            x, y, cw, ch = copy.device_rect(control)
-            expected = EXPECTED[place][0 if dpi == 96 else 1]
+            x, y, cw, ch = copy.device_rect(found[0])
+            expected = EXPECTED[control][0 if dpi == 96 else 1]
             check(all(abs(a - b) <= 1 for a, b in zip((x, y, cw, ch), expected)),
-                  f"{tag} {name} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
-        labels = [c.name for c in copy.controls() if has_role(c, "label")]
-        for caption in CAPTIONS:
-            check(caption in labels, f"{tag} label '{caption}' is there")
-        # Empty results are heard as nothing, not as their captions; each is
-        # described by its caption.
+                  f"{tag} {control} at {tuple(round(v) for v in (x, y, cw, ch))}, expected {tuple(round(v) for v in expected)}")
+        # Roles, names and descriptions, in reading order; the first focus.
+        check_reading(copy, tag, "start", "at start")
+        copy.activate()
+        want = named(FORM["first_focus"])
+        got = wait_for(lambda: focused(copy) == want and want, "the first focus")
+        check(got == want, f"{tag} the focus starts in {FORM['first_focus']} {want} (found {focused(copy)})")
         check(copy.results() == ("", "", ""), f"{tag} results empty at start (read {copy.results()})")
-        chart = copy._find_in(copy.frame, "image")
-        check(chart is not None and chart.name == CHART_NAME and CHART_DESCRIPTION_PART in chart.description,
-              f"{tag} the chart is an image named '{chart and chart.name}', described '{chart and chart.description}'")
-        for name in ("Рассчитать", "Выход"):
+        for name in (CALCULATE, EXIT):
             button = copy.control("push button", name)
             relations = [r.getRelationType() for r in button.getRelationSet()]
             check(pyatspi.RELATION_CONTROLLER_FOR not in relations,
@@ -307,11 +394,11 @@ def run_at(dpi):
 
         # The table, by mouse and by keyboard.
         for iam, ua0, uamin, way, expected in TABLE:
-            copy.type_into("Iam (mA)", iam)
+            copy.type_into(IAM, iam)
             if way == "mouse":
-                copy.type_into("Ua0 (V)", ua0)
-                copy.type_into("Uamin (V)", uamin)
-                copy.click(copy.control("push button", "Рассчитать"))
+                copy.type_into(UA0, ua0)
+                copy.type_into(UAMIN, uamin)
+                copy.click(copy.control("push button", CALCULATE))
             else:
                 session.xdotool("key", "Tab")
                 session.xdotool("key", "--clearmodifiers", "ctrl+a")
@@ -326,8 +413,8 @@ def run_at(dpi):
 
         # Enter and Esc in a box press nothing.
         before = copy.results()
-        copy.type_into("Iam (mA)", "999")
-        for caption in ("Iam (mA)", "Ua0 (V)", "Uamin (V)"):
+        copy.type_into(IAM, "999")
+        for caption in (IAM, UA0, UAMIN):
             copy.click(copy.box(caption))
             session.xdotool("key", "Return", "KP_Enter", "Escape")
         time.sleep(0.3)  # a computation, had one been started, would be done by now
@@ -338,16 +425,19 @@ def run_at(dpi):
         # program goes on.
         check(before == TABLE[-1][-1], f"{tag} the results of the last row stand before Iam = 0 ({before})")
         failed_calculate(session, copy, tag, ("0", TABLE[-1][1], TABLE[-1][2]), ("", "", ""),
-                         "Ток Iam не может быть равен 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)»")
-        copy.type_into("Iam (mA)", "300")
-        copy.type_into("Ua0 (V)", "400")
-        copy.type_into("Uamin (V)", "60")
-        copy.click(copy.control("push button", "Рассчитать"))
-        check(wait_for(lambda: copy.results() == ("4533.3", "43.3", "14.3"), "results after the message") is not None,
+                         CASES[("Iam is 0", ".")]["message"])
+        # The table's cases: results, announcements, messages and the focus after them.
+        run_cases(session, copy, tag, ".")
+        success = CASES[("success", ".")]
+        for caption, text in zip(BOX_CAPTIONS, success["inputs"]):
+            copy.type_into(caption, text)
+        copy.click(copy.control("push button", CALCULATE))
+        check(wait_for(lambda: copy.results() == success["results"], "results after the message") is not None,
               f"{tag} Calculate works after the message")
+        check_reading(copy, tag, "point", "after Calculate of 300 / 400 / 60")
 
         # Exit ends the process with status 0.
-        copy.click(copy.control("push button", "Выход"))
+        copy.click(copy.control("push button", EXIT))
         check(copy.exit_status() == 0, f"{tag} Exit ends the process with status 0")
 
         # Two copies side by side; the window's close ends each with status 0.
@@ -357,14 +447,14 @@ def run_at(dpi):
         session.xdotool("windowmove", "--sync", str(second.window.id), "1200", "0")
         wait_for(lambda: second.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x > 0,
                  "the second window in its new place")
-        first.type_into("Iam (mA)", "300")
-        first.type_into("Ua0 (V)", "400")
-        first.type_into("Uamin (V)", "60")
-        first.click(first.control("push button", "Рассчитать"))
+        first.type_into(IAM, "300")
+        first.type_into(UA0, "400")
+        first.type_into(UAMIN, "60")
+        first.click(first.control("push button", CALCULATE))
         wait_for(lambda: first.results()[0], "the first copy's results")
         check(first.results() == ("4533.3", "43.3", "14.3") and second.results() == ("", "", ""),
               f"{tag} two copies run side by side, independently")
-        for caption, text in (("Iam (mA)", "300"), ("Ua0 (V)", "400"), ("Uamin (V)", "60")):
+        for caption, text in ((IAM, "300"), (UA0, "400"), (UAMIN, "60")):
             second.type_into(caption, text)
         session.xdotool("key", "Tab", "space")
         got = wait_for(lambda: second.results()[0] and second.results(), "the second copy's results")
@@ -373,7 +463,7 @@ def run_at(dpi):
         for iam, ua0, uamin, expected in (("12,5", "400", "60", ("108800", "1,8", "0,6")),
                                           ("300,5", "400,7", "60,1", ("4533,8", "43,5", "14,3")),
                                           ("12.5", "400", "60", ("108800", "1,8", "0,6"))):
-            for caption, text in (("Iam (mA)", iam), ("Ua0 (V)", ua0), ("Uamin (V)", uamin)):
+            for caption, text in ((IAM, iam), (UA0, ua0), (UAMIN, uamin)):
                 second.type_into(caption, text)
             session.xdotool("key", "Tab", "space")
             got = wait_for(lambda: second.results() == expected and second.results(), f"results of {iam}")
@@ -381,17 +471,23 @@ def run_at(dpi):
                                    f"(read {second.results()})")
         # A failure empties what it did not reach; a box with no number is told so.
         failed_calculate(session, second, f"{tag} ru_RU", ("120", "0", "50"), ("-1666,7", "-2,6", ""),
-                         "Напряжение Ua0 не может быть равно 0")
+                         CASES[("Ua0 is 0", ",")]["message"])
         failed_calculate(session, second, f"{tag} ru_RU", ("abc", "300", "30"), ("", "", ""),
-                         "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0")
+                         CASES[("Iam holds no number", ".")]["message"])
         failed_calculate(session, second, f"{tag} ru_RU", ("120", "", "50"), ("-1666,7", "-2,6", ""),
-                         "В поле «Ua0 (V)» нет числа")
+                         CASES[("Ua0 holds no number", ".")]["message"])
+        run_cases(session, second, f"{tag} ru_RU", ",")
+        for caption, text in zip(BOX_CAPTIONS, ("300", "400", "60")):
+            second.type_into(caption, text)
+        second.click(second.control("push button", CALCULATE))
+        wait_for(lambda: second.results()[0] == "4533,3", "the results under a Russian locale")
+        check_reading(second, f"{tag} ru_RU", "comma", "under a Russian locale after Calculate of 300 / 400 / 60")
         # Qt's own texts in Russian too: the buttons' actions.
-        actions = second.control("push button", "Рассчитать").queryAction()
+        actions = second.control("push button", CALCULATE).queryAction()
         described = [actions.getDescription(i) for i in range(actions.nActions)]
         check(described and all(any("а" <= c.lower() <= "я" for c in d) for d in described),
               f"{tag} under a Russian locale the button's actions are described in Russian ({described})")
-        actions = first.control("push button", "Рассчитать").queryAction()
+        actions = first.control("push button", CALCULATE).queryAction()
         described = [actions.getDescription(i) for i in range(actions.nActions)]
         check("Triggers the action" in described, f"{tag} and under an English one in English ({described})")
         first.close_window()
@@ -417,12 +513,12 @@ def pasted(session, tag):
     clip.stdin.close()
     clipboard = session.x.intern_atom("CLIPBOARD")
     wait_for(lambda: session.x.get_selection_owner(clipboard) != X.NONE, "xclip to own the clipboard")
-    copy.click(copy.box("Iam (mA)"))
+    copy.click(copy.box(IAM))
     session.xdotool("key", "--clearmodifiers", "ctrl+v")
-    wait_for(lambda: copy.box("Iam (mA)").queryText().characterCount >= len(text), "the pasted text", timeout=60)
-    copy.type_into("Ua0 (V)", "400")
-    copy.type_into("Uamin (V)", "60")
-    copy.click(copy.control("push button", "Рассчитать"))
+    wait_for(lambda: copy.box(IAM).queryText().characterCount >= len(text), "the pasted text", timeout=60)
+    copy.type_into(UA0, "400")
+    copy.type_into(UAMIN, "60")
+    copy.click(copy.control("push button", CALCULATE))
     got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=60)
     check(got == ("4533.3", "43.3", "14.3") and copy.process.poll() is None,
           f"{tag} a 4 MB paste into a box, then Calculate: no crash, results {got}")
@@ -442,10 +538,10 @@ def long_results_copied(session, tag):
     test measures the text in them), and each copied: selected by a drag of
     the mouse and Ctrl+C, or by Copy on its menu, the focus left alone."""
     copy = session.start()
-    copy.type_into("Iam (mA)", "120000")
-    copy.type_into("Ua0 (V)", "1000000")
-    copy.type_into("Uamin (V)", "30")
-    copy.click(copy.control("push button", "Рассчитать"))
+    copy.type_into(IAM, "120000")
+    copy.type_into(UA0, "1000000")
+    copy.type_into(UAMIN, "30")
+    copy.click(copy.control("push button", CALCULATE))
     want = ("33332.3", "5.099847E+07", "1.213521E+07")
     got = wait_for(lambda: copy.results() == want and copy.results(), "the long results")
     check(got == want, f"{tag} 120000 / 1000000 / 30 gives {want} (read {got})")
@@ -475,7 +571,7 @@ def long_results_copied(session, tag):
         check(now == focused and caption not in now, f"{tag} {caption}: the focus stays where it was ({now})")
 
     # Copy on the menu of a result with nothing selected copies the whole result.
-    copy.click(copy.box("Iam (mA)"))
+    copy.click(copy.box(IAM))
     subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=b"nothing yet", env=session.env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
     label = copy.result_labels()["Pout (W)"]

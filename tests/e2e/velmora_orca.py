@@ -24,9 +24,15 @@ import tty
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 import harness  # noqa: E402
-from harness import OwnDesktop, check, finish, need, skip, stop  # noqa: E402
+from harness import OwnDesktop, check, finish, need, read_expected_form, skip, stop  # noqa: E402
 
 TITLE = "Velmora V1.1"
+# What the window must say (tests/expected_form.h, written out by hand).
+FORM = read_expected_form()
+READING = {entry["control"]: entry for entry in FORM["reading"]}
+BOX_NAMES = [READING[box]["start"][0] for box in ("Text1", "Text2", "Text3")]
+CALCULATE = READING["Command1"]["start"][0]
+CASES = {(case["what"], case["separator"]): case for case in FORM["cases"]}
 TIMEOUT = 20.0
 wait_for = functools.partial(harness.wait_for, timeout=TIMEOUT)
 
@@ -123,6 +129,13 @@ class OrcaLog:
         return [" ".join(line.strip() for line in m.group(1).split("\n"))
                 for m in re.finditer(r"SPEECH OUTPUT: '(.*?)' ?\{", text, re.DOTALL)]
 
+    def utterances(self, since=0):
+        """Everything Orca said since the mark, one-line utterances included
+        (flat review's lines end in no voice settings of their own)."""
+        with self.lock:
+            text = "\n".join(self.lines[since:])
+        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", text)]
+
     def wait_said(self, text, since, timeout=TIMEOUT):
         """The first utterance since the mark that holds the text."""
         return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
@@ -163,7 +176,7 @@ def main():
     frame = app and wait_for(lambda: find(app, pyatspi.ROLE_FRAME, TITLE))
     if not check(frame is not None, "the window is in the accessibility tree"):
         return
-    boxes = [wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name)) for name in ("Iam (mA)", "Ua0 (V)", "Uamin (V)")]
+    boxes = [wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name)) for name in BOX_NAMES]
     if not check(all(boxes), "the three boxes are there"):
         return
 
@@ -174,19 +187,53 @@ def main():
         e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
 
+    # The window given the keyboard, as a window manager does when it shows
+    # it: the focus is heard in the first box of the table.
+    mark = log.mark()
+    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    first = READING[FORM["first_focus"]]["start"][0]
+    said = log.wait_said(first, mark)
+    check(said is not None and "text" in said, f"the focus starts in the box {first!r} ({said!r})")
+
+    # Flat review, which Orca lays out by place: it starts at the line of the
+    # focus, "Iam (mA)" and its box; line by line down it reads the column on
+    # the right row by row, each row from the left, as the table's reading
+    # order has the controls (an empty result is no text to read), and ends at
+    # the attribution. The chart, taller than the column and its top above
+    # it, is the window's top line.
+    def review(*keys):
+        mark = log.mark()
+        xdotool("key", *keys)
+        return wait_for(lambda: next((s for s in log.utterances(mark) if s.strip()), None), timeout=3)
+
+    lines = [review("KP_Up")]
+    while lines[-1] is not None and len(lines) <= len(FORM["reading"]):
+        lines.append(review("KP_Page_Up"))
+    lines.pop()
+    names = [entry["start"][0] for entry in FORM["reading"] if entry["role"] != "picture" and entry["start"][0]]
+    check(lines and lines[0].startswith(first), f"flat review starts at {first!r} ({lines[:1]})")
+    check(" ".join(lines) == " ".join(names),
+          f"flat review reads the controls line by line in the table's order ({lines})")
+    chart = READING["Image1"]["start"][0]
+    top = review("Insert+KP_Home")
+    check(top == chart, f"the top line of flat review is the chart, {chart!r} ({top!r})")
+    check(review("Insert+KP_Page_Up") == names[-1], f"and its end is {names[-1]!r}")
+    xdotool("key", "KP_Subtract")
+    click(boxes[2])
+
     # Each box is heard by its caption as the focus comes to it.
     mark = log.mark()
     click(boxes[0])
-    said = log.wait_said("Iam (mA)", mark)
+    said = log.wait_said(BOX_NAMES[0], mark)
     check(said is not None and "text" in said, f"the first box is heard by its caption ({said!r})")
-    for name in ("Ua0 (V)", "Uamin (V)"):
+    for name in BOX_NAMES[1:]:
         mark = log.mark()
         xdotool("key", "Tab")
         said = log.wait_said(name, mark)
         check(said is not None, f"Tab to the box heard as {said!r}")
     mark = log.mark()
     xdotool("key", "Tab")
-    said = log.wait_said("Рассчитать", mark)
+    said = log.wait_said(CALCULATE, mark)
     check(said is not None, f"Tab to Calculate heard as {said!r}")
 
     def fill(iam, ua0, uamin):
@@ -197,7 +244,7 @@ def main():
     # Calculate by Space and by Return, on the focused button; the same
     # results again are heard again.
     cases = [
-        (("300", "400", "60"), "space", "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."),
+        (CASES[("success", ".")]["inputs"], "space", CASES[("success", ".")]["announcement"]),
         (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
         (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
     ]
@@ -210,11 +257,13 @@ def main():
               + ("" if said else f"; Orca said only {log.spoken(mark)}"))
 
     # A failure: its message is heard, and OK closes it.
-    fill("0", "400", "60")
+    failure = CASES[("Iam is 0", ".")]
+    fill(*failure["inputs"])
     mark = log.mark()
     xdotool("key", "space")
-    said = log.wait_said("Ток Iam не может быть равен 0", mark)
-    check(said is not None and "Iam (mA)" in said, f"Iam = 0: the message is heard ({said!r})")
+    said = log.wait_said(failure["message"].split("\n")[0], mark)
+    check(said is not None and " ".join(failure["message"].split()) in said,
+          f"Iam = 0: the message is heard ({said!r})")
     check(not any("Raa (Ohm)" in s for s in log.spoken(mark)), "and no results with it")
 
 

@@ -201,3 +201,34 @@ def read_expected_client(dpi, path=EXPECTED_LAYOUT):
     """The client area at the dpi, from tests/expected_layout.h."""
     text = pathlib.Path(path).read_text(encoding="utf-8")
     return tuple(map(int, re.search(r"client%d\{(\d+), (\d+), (\d+), (\d+)\}" % dpi, text).groups()))
+
+
+EXPECTED_FORM = pathlib.Path(__file__).resolve().parent.parent / "expected_form.h"
+_LITERAL = r'"((?:[^"\\]|\\.)*)"'
+
+
+def _strings(line):
+    return [re.sub(r"\\(.)", lambda m: "\n" if m[1] == "n" else m[1], s) for s in re.findall(_LITERAL, line)]
+
+
+def read_expected_form(path=EXPECTED_FORM):
+    """What every front end must show and say, from tests/expected_form.h:
+    {"reading": [{control, role, start: (name, description), point: (...),
+    comma: (...)}, ...] in reading order, "first_focus": "Text1", "cases":
+    [{what, separator, inputs: (iam, ua0, uamin), results: (raa, pout, pa),
+    announcement, message, focus}, ...]}."""
+    text = pathlib.Path(path).read_text(encoding="utf-8")
+    block = re.search(r"readingOrder\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1)
+    reading = []
+    for line in block.splitlines():
+        role = re.search(r"Role::(\w+)", line).group(1)
+        s = _strings(line)
+        reading.append({"control": s[0], "role": role, "start": (s[1], s[2]), "point": (s[3], s[4]),
+                        "comma": (s[5], s[6])})
+    cases = []
+    for line in re.search(r"cases\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
+        s = _strings(line)
+        cases.append({"what": s[0], "separator": s[1], "inputs": tuple(s[2:5]), "results": tuple(s[5:8]),
+                      "announcement": s[8], "message": s[9], "focus": s[10]})
+    first = re.search(r"firstFocus = " + _LITERAL, text).group(1)
+    return {"reading": reading, "first_focus": first, "cases": cases}

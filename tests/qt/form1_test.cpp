@@ -1,6 +1,7 @@
 #include "ui/qt/form1.h"
 #include "ui/qt/translations.h"
 
+#include "tests/expected_form.h"
 #include "tests/expected_layout.h"
 
 #include <QAccessible>
@@ -9,6 +10,8 @@
 #include <QContextMenuEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,7 +41,6 @@ protected:
             EXPECT_EQ(title, QStringLiteral("Velmora V1.1"));
             messages << text;
         });
-        form->Form_Load();
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 5000));
@@ -161,6 +163,7 @@ TEST_F(Form1Test, StartsEmptyWithTheCaretInText1AndTabsRound)
         EXPECT_GT(box->maxLength(), 32767);
     }
     EXPECT_EQ(QApplication::focusWidget(), form->widget<Control::Text1>());
+    EXPECT_EQ(QApplication::focusWidget(), named(velmora::expected::firstFocus));
 
     const auto &order = velmora::expected::tabOrder;
     EXPECT_EQ(QApplication::focusWidget(), named(order.front()));
@@ -374,6 +377,141 @@ TEST_F(Form1Test, ScreenReadersHearCaptionsAndValues)
     for (const Control caption : {Control::Label4, Control::Label6, Control::Label10}) {
         EXPECT_EQ(static_cast<QLabel *>(form->control(caption))->buddy(), nullptr);
     }
+}
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QAccessible::Role accessibleRole(velmora::expected::Role role)
+{
+    switch (role) {
+    case velmora::expected::Role::button:
+        return QAccessible::Button;
+    case velmora::expected::Role::textBox:
+        return QAccessible::EditableText;
+    case velmora::expected::Role::label:
+        return QAccessible::StaticText;
+    case velmora::expected::Role::picture:
+        break;
+    }
+    return QAccessible::Graphic;
+}
+
+// The window's controls as assistive technology walks them, in its order:
+// each child of the window's interface but the announcer, which is none.
+struct Read {
+    QString control;
+    QAccessible::Role role;
+    QString name, description;
+    friend bool operator==(const Read &, const Read &) = default;
+    friend void PrintTo(const Read &r, std::ostream *out)
+    {
+        *out << r.control.toStdString() << " " << int(r.role) << " \"" << r.name.toStdString() << "\" \""
+             << r.description.left(20).toStdString() << "\"";
+    }
+};
+
+std::vector<Read> readWindow(Form1 &form)
+{
+    std::vector<Read> read;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    for (int i = 0; window != nullptr && i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->object() != form.announcer()) {
+            read.push_back({child->object()->objectName(), child->role(), child->text(QAccessible::Name),
+                            child->text(QAccessible::Description)});
+        }
+    }
+    return read;
+}
+
+TEST_F(Form1Test, ReadInTheTablesOrderAsTheTableNamesAndDescribesIt)
+{
+    using Stage = velmora::expected::Said velmora::expected::Reading::*;
+    const auto wanted = [](Stage stage) {
+        std::vector<Read> want;
+        for (const auto &entry : velmora::expected::readingOrder) {
+            want.push_back({fromView(entry.control), accessibleRole(entry.role),
+                            fromView((entry.*stage).name), fromView((entry.*stage).description)});
+        }
+        return want;
+    };
+    EXPECT_EQ(readWindow(*form), wanted(&velmora::expected::Reading::atStart));
+    form->setDecimalSeparator(QStringLiteral("."));
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    EXPECT_EQ(readWindow(*form), wanted(&velmora::expected::Reading::afterPoint));
+    form->setDecimalSeparator(QStringLiteral(","));
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    EXPECT_EQ(readWindow(*form), wanted(&velmora::expected::Reading::afterComma));
+}
+
+TEST_F(Form1Test, TheTablesCasesShowSayAndFocusAsWritten)
+{
+    QAccessibleInterface *announcer = QAccessible::queryAccessibleInterface(form->announcer());
+    ASSERT_NE(announcer, nullptr);
+    for (const auto &row : velmora::expected::cases) {
+        SCOPED_TRACE(std::string(row.what) + " under " + std::string(row.separator));
+        form->setDecimalSeparator(fromView(row.separator));
+        // Pressed without moving the focus, which stays in Text3 after a success.
+        form->widget<Control::Text3>()->setFocus();
+        messages.clear();
+        form->widget<Control::Text1>()->setText(fromView(row.iam));
+        form->widget<Control::Text2>()->setText(fromView(row.ua0));
+        form->widget<Control::Text3>()->setText(fromView(row.uamin));
+        form->widget<Control::Command1>()->click();
+        EXPECT_EQ(captions(), (QStringList{fromView(row.raa), fromView(row.pout), fromView(row.pa)}));
+        EXPECT_EQ(announcer->text(QAccessible::Name), fromView(row.announcement));
+        EXPECT_EQ(messages, row.message.empty() ? QStringList{} : QStringList{fromView(row.message)});
+        EXPECT_EQ(QApplication::focusWidget(), named(row.focusAfter.empty() ? "Text3" : row.focusAfter));
+    }
+    // An unusable separator is the point.
+    form->setDecimalSeparator(QStringLiteral("1"));
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    EXPECT_EQ(form->widget<Control::Label5>()->text(), QStringLiteral("4533.3"));
+}
+
+TEST(Form1Dialog, AFailureIsAWarningTitledAsTheWindowWithOneButtonOk)
+{
+    Form1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
+    form.widget<Control::Text1>()->setText(QStringLiteral("0"));
+    form.widget<Control::Text2>()->setText(QStringLiteral("400"));
+    form.widget<Control::Text3>()->setText(QStringLiteral("60"));
+    form.widget<Control::Command2>()->setFocus();
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool modal = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        modal = box->parentWidget() == &form && box->isModal();
+        for (const QAbstractButton *button : box->buttons()) {
+            buttons << button->text();
+        }
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    poll.start(10);
+    form.widget<Control::Command1>()->click();
+    EXPECT_EQ(title, QStringLiteral("Velmora V1.1"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ток Iam не может быть равен 0"))) << text.toStdString();
+    EXPECT_EQ(form.widget<Control::Text1>()->text(), QStringLiteral("0"));
+    // The message names Iam: its box has the window's focus once it is closed.
+    EXPECT_EQ(form.focusWidget(), form.widget<Control::Text1>());
 }
 
 TEST_F(Form1Test, TheChartIsAnImageWithANameAndADescription)

@@ -27,8 +27,7 @@ QString captionFamily()
     // Asking the font database about one face is cheap: it answers from the
     // list it made when the font system started, and names no face that is
     // not installed. Matching a font to a face that is not installed would
-    // load a substitute, and listing every face with Cyrillic letters would
-    // load them all, so that is the last resort.
+    // load a substitute.
     static const QString family = [] {
         for (const std::string_view face : ui::captionFaces) {
             const QString candidate = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
@@ -36,12 +35,7 @@ QString captionFamily()
                 return candidate;
             }
         }
-        for (const QString &candidate : QFontDatabase::families(QFontDatabase::Cyrillic)) {
-            if (!QFontDatabase::isFixedPitch(candidate) &&
-                candidate.contains(QStringLiteral("Sans"), Qt::CaseInsensitive)) {
-                return candidate;
-            }
-        }
+        // Qt's generic family, which fontconfig gives its sans-serif face.
         return QStringLiteral("Sans Serif");
     }();
     return family;
@@ -120,8 +114,12 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
 {
     // Enter on the keypad comes with the keypad modifier, and is Enter all the same.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ui::pressesButton(ui::Key::enter)) {
         click();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && !ui::pressesButton(ui::Key::space)) {
+        event->ignore();
         return;
     }
     QPushButton::keyPressEvent(event);
@@ -174,14 +172,6 @@ void Picture::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.drawPixmap(QPointF(0, 0), m_scaled);
-}
-
-std::string readText(const TextBox &box, std::string_view separator)
-{
-    const QString text = box.text(); // shared, not copied
-    return ui::numberRun(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())),
-                         separator);
 }
 
 } // namespace velmora::qt

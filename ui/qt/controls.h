@@ -28,8 +28,8 @@ using ui::TwipRect;
 QRect twipsToQRect(const TwipRect &rect, double logicalDpi);
 
 // The face every caption uses: the first of the window's caption faces that is
-// installed with Cyrillic letters, else the first sans-serif face with
-// Cyrillic letters; bold, not italic, underlined or struck out.
+// installed with Cyrillic letters, else Qt's plain sans-serif face; bold, not
+// italic, underlined or struck out.
 QString captionFamily();
 QFont captionFont(double points);
 
@@ -60,8 +60,9 @@ public:
     explicit TextBox(QWidget *parent);
 };
 
-// A push button that is never a default or cancel button. Space clicks it when
-// it has the focus, and so does Enter, as on the desktop this comes from.
+// A push button that is never a default or cancel button. The keys that press
+// a focused button (ui::buttonPressKeys) click it: Space as Qt's own buttons
+// do, on its release, and Enter at once.
 class CommandButton : public QPushButton {
 public:
     explicit CommandButton(QWidget *parent);
@@ -79,8 +80,6 @@ public:
     // chart: built in, in runs of palette indices); only the drawn copy is
     // full colour.
     void setPicture(const ui::IndexedRuns &picture);
-    // The picture as drawn: the source scaled to the widget's device pixels.
-    const QPixmap &drawn() const { return m_scaled; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -92,11 +91,6 @@ private:
     ui::IndexedRuns m_source; // none while its width is 0
     QPixmap m_scaled;
 };
-
-// The part of the box's text that the numeric-prefix conversion can read
-// (ui::numberRun, with the user's decimal separator), so that its cost
-// follows the number, not the length of whatever was pasted after it.
-std::string readText(const TextBox &box, std::string_view separator);
 
 // The widget class of each kind of control.
 template <ui::ControlKind> struct WidgetKind;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velmora::qt {
 
@@ -23,9 +24,19 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QMessageBox::Icon iconOf(ui::MessageIcon icon)
+{
+    switch (icon) {
+    case ui::MessageIcon::warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
 void presentInMessageBox(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(iconOf(ui::failureDialog.icon), title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(fromUtf8(ui::failureDialog.button));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::WindowModal);
     box.exec();
@@ -105,7 +116,9 @@ void giveTheFormsRoles()
 
 } // namespace
 
-Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_present(presentInMessageBox)
+Form1::Form1()
+    : m_form(ui::usableDecimalSeparator(QLocale::system().decimalPoint().toStdString())),
+      m_present(presentInMessageBox)
 {
     giveTheFormsRoles();
     setObjectName(fromUtf8(ui::formName));
@@ -113,8 +126,11 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
+    // Made in reading order: a widget's children are read to assistive
+    // technology in the order they were made.
     const double dpi = logicalDpiX();
-    for (const ui::ControlDescription &spec : ui::controls) {
+    for (const ui::Control c : ui::readingOrder) {
+        const ui::ControlDescription &spec = ui::describe(c);
         QWidget *widget = nullptr;
         switch (spec.kind) {
         case ui::ControlKind::commandButton:
@@ -149,22 +165,24 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     }
     control(ui::focusOrder.front())->setFocus(Qt::OtherFocusReason);
 
-    // What a screen reader says: each box by its caption, each result by its
-    // value (nothing while it is empty), described by its caption; the
-    // picture by its name and description.
-    for (const ui::CaptionOf &pair : ui::captionsOf) {
-        auto *caption = static_cast<Label *>(control(pair.caption));
-        QWidget *named = control(pair.control);
-        if (ui::describe(pair.control).kind == ui::ControlKind::textBox) {
-            caption->setBuddy(named);
-            named->setAccessibleName(caption->text());
-        } else {
-            // No buddy: an empty label would take its buddy's caption as its name.
-            named->setAccessibleDescription(caption->text());
+    // What a screen reader says, as the form names and describes each
+    // control. A control named by the text it shows is left to Qt, whose name
+    // follows the text; the others are named here.
+    for (const ui::ControlDescription &spec : ui::controls) {
+        if (const std::string_view name = ui::accessibleName(spec.id, spec.caption); name != spec.caption) {
+            control(spec.id)->setAccessibleName(fromUtf8(name));
+        }
+        if (const std::string_view description = ui::accessibleDescription(spec.id); !description.empty()) {
+            control(spec.id)->setAccessibleDescription(fromUtf8(description));
         }
     }
-    control(ui::chartPicture)->setAccessibleName(fromUtf8(ui::chartName));
-    control(ui::chartPicture)->setAccessibleDescription(fromUtf8(ui::chartDescription));
+    // A box's caption points at it. A result gets no buddy: an empty label
+    // would take its buddy's caption as its name.
+    for (const ui::CaptionOf &pair : ui::captionsOf) {
+        if (ui::describe(pair.control).kind == ui::ControlKind::textBox) {
+            static_cast<Label *>(control(pair.caption))->setBuddy(control(pair.control));
+        }
+    }
     m_announcer = new Announcer(this);
 
     // A result is selected by mouse and copied by its menu, or by Ctrl+C
@@ -191,10 +209,9 @@ Form1::Form1() : m_form(QLocale::system().decimalPoint().toStdString()), m_prese
     // context: a receiver of its click would be announced as a control the
     // button controls.
     connect(widget<ui::calculateButton>(), &QPushButton::clicked, widget<ui::calculateButton>(), [this] {
-        const std::string &separator = m_form.decimalSeparator();
-        const std::string iam = readText(*widget<ui::iamBox>(), separator);
-        const std::string ua0 = readText(*widget<ui::ua0Box>(), separator);
-        const std::string uamin = readText(*widget<ui::uaminBox>(), separator);
+        const std::string iam = widget<ui::iamBox>()->text().toStdString();
+        const std::string ua0 = widget<ui::ua0Box>()->text().toStdString();
+        const std::string uamin = widget<ui::uaminBox>()->text().toStdString();
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
     });
     connect(widget<ui::exitButton>(), &QPushButton::clicked, widget<ui::exitButton>(),
@@ -275,7 +292,10 @@ void Form1::carryOut(const ui::Response &response)
     }
     m_announcer->announce(fromUtf8(response.announcement));
     if (!response.message.empty()) {
-        m_present(this, fromUtf8(ui::formTitle), fromUtf8(response.message));
+        m_present(this, fromUtf8(ui::failureDialog.title), fromUtf8(response.message));
+    }
+    if (response.focus) {
+        control(*response.focus)->setFocus(Qt::OtherFocusReason);
     }
     if (response.end) {
         QCoreApplication::exit(0);

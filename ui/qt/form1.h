@@ -26,12 +26,13 @@ public:
 
     Form1();
 
-    void Form_Load() { m_form.Form_Load(); }
-
     void setMessagePresenter(MessagePresenter presenter) { m_present = std::move(presenter); }
     // The decimal separator of the captions, which the boxes read as a point
-    // too; the user's regional one unless set.
-    void setDecimalSeparator(const QString &separator) { m_form = ui::Form1(separator.toStdString()); }
+    // too; the user's regional one unless set, "." where it is not usable.
+    void setDecimalSeparator(const QString &separator)
+    {
+        m_form = ui::Form1(ui::usableDecimalSeparator(separator.toStdString()));
+    }
 
     // A control, of the widget class of its kind.
     //   widget<ui::Control::Text1>() -> TextBox *

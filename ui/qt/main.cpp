@@ -1,4 +1,4 @@
-// Velmora on Linux: creates Form1, raises its Load, shows it at normal size
+// Velmora on Linux: creates Form1 (whose Load does nothing), shows it at normal size
 // where the windowing system places it, and runs the event loop until Exit or
 // the closing of the window. The command line is not read. Qt's own texts
 // follow the user's language.
@@ -46,7 +46,6 @@ int main(int, char **)
     velmora::qt::installQtTranslation(application);
 
     velmora::qt::Form1 form;
-    form.Form_Load();
     form.showNormal();
     return QApplication::exec();
 }

@@ -2,8 +2,9 @@
 // the form's handlers, whose answers the script carries out on the controls
 // of the page's markup, which form_markup.cpp writes from the window's
 // description. An answer is one UTF-8 text of fields parted by U+001F:
-// whether the program ends ("1" or "0"), the message, then each caption's
-// label and text.
+// whether the program ends ("1" or "0"), the message, the announcement, the
+// control the focus goes to after the message (empty for none), then each
+// caption's label and text.
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
@@ -40,6 +41,12 @@ const char *carried(const ui::Response &response)
     answer.assign(response.end ? "1" : "0");
     answer += fieldEnd;
     answer += response.message;
+    answer += fieldEnd;
+    answer += response.announcement;
+    answer += fieldEnd;
+    if (response.focus) {
+        answer += ui::describe(*response.focus).name;
+    }
     for (const ui::Caption &caption : response.captions) {
         answer += fieldEnd;
         answer += ui::describe(caption.label).name;
@@ -65,22 +72,18 @@ ui::Form1 &started()
 
 extern "C" {
 
-// The form made afresh, with the user's decimal separator, and loaded: called
-// first, before either handler.
+// The form made afresh, with the decimal separator of the browser's language
+// (empty where it has none), where the form finds it usable: called first,
+// before either handler.
 EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 {
-    form.emplace(std::string(separator));
-    form->Form_Load();
+    form.emplace(ui::usableDecimalSeparator(separator));
 }
 
 // Calculate, with the boxes' texts as the page holds them.
 EMSCRIPTEN_KEEPALIVE const char *velmora_calculate(const char *text1, const char *text2, const char *text3)
 {
-    const ui::Form1 &loaded = started();
-    const std::string &separator = loaded.decimalSeparator();
-    return carried(loaded.Command1_Click({ui::numberRun(std::string_view(text1), separator),
-                                          ui::numberRun(std::string_view(text2), separator),
-                                          ui::numberRun(std::string_view(text3), separator)}));
+    return carried(started().Command1_Click({text1, text2, text3}));
 }
 
 // Where the result label `name` shows the text it holds, whole: "rest" while

@@ -1,10 +1,9 @@
 // Form1 as the page's markup, written out when the page is built: the window's
-// title on the first line, then the form, its seventeen controls in the order
-// the keyboard visits them (each caption just before the control it names, the
-// rest after, the picture last), with their places, fonts, captions, names and
-// descriptions. The page is painted whole from it before its program starts;
-// the program only binds the form's handlers to it. All of it comes from the
-// window's description.
+// title on the first line, the failure dialog's title, button and icon on the
+// next three, then the form, its seventeen controls in the form's reading
+// order, with their places, fonts, captions, names and descriptions. The page
+// is painted whole from it before its program starts; the program only binds
+// the form's handlers to it. All of it comes from the window's description.
 //   node form_markup.js > markup.html
 
 #include "ui/form1_layout.h"
@@ -21,9 +20,6 @@ namespace ui = velmora::ui;
 // The page's CSS pixels are those of a 96 dpi screen: 15 twips a pixel. The
 // browser scales them to the device itself.
 constexpr double cssDpi = 96;
-
-// The chart says what the inputs mean; a screen reader is told so.
-constexpr std::string_view chartText = "Нагрузочная прямая выходного каскада: что означают Iam, Ua0 и Uamin";
 
 // The chart's data URL, put in by the page's maker.
 constexpr std::string_view chartSource = "@VELMORA_CHART@";
@@ -66,14 +62,20 @@ std::string place(const ui::TwipRect &rect)
            "px;height:" + number(r.height) + "px";
 }
 
-bool namesABox(ui::Control label)
+// The element that holds a control's description, which no one sees.
+std::string descriptionId(const ui::ControlDescription &c)
 {
-    for (const ui::CaptionOf &pair : ui::captionsOf) {
-        if (pair.caption == label && ui::describe(pair.control).kind == ui::ControlKind::textBox) {
-            return true;
-        }
+    return escaped(c.name) + "-description";
+}
+
+// The dialog's icon as a character, drawn as text, not as an emoji.
+std::string_view iconText(ui::MessageIcon icon)
+{
+    switch (icon) {
+    case ui::MessageIcon::warning:
+        break;
     }
-    return false;
+    return "&#x26A0;&#xFE0E;";
 }
 
 std::string element(const ui::ControlDescription &c)
@@ -84,31 +86,33 @@ std::string element(const ui::ControlDescription &c)
         style += ";font-size:" + number(c.points) + "pt";
     }
     const std::string common = " id=\"" + id + "\" style=\"" + style + "\"";
+    // Named and described as the form says: a box by its caption's label,
+    // which points at it; a result by its own text, described by its
+    // caption; the picture by its name, described by a text no one sees.
     const ui::ControlDescription *caption = ui::captionLabelOf(c.id);
     switch (c.kind) {
     case ui::ControlKind::commandButton:
         return "<button type=\"button\"" + common + ">" + escaped(c.caption) + "</button>";
     case ui::ControlKind::textBox:
-        // A box is named by its caption's label, which points at it.
         return "<input type=\"text\"" + common + " value=\"" + escaped(c.caption) +
                "\" autocomplete=\"off\" spellcheck=\"false\">";
     case ui::ControlKind::picture:
-        return "<img" + common + " src=\"" + std::string(chartSource) + "\" alt=\"" + escaped(chartText) +
+        return "<img" + common + " src=\"" + std::string(chartSource) + "\" alt=\"" +
+               escaped(ui::accessibleName(c.id, c.caption)) + "\" aria-describedby=\"" + descriptionId(c) +
                "\" draggable=\"false\">";
     case ui::ControlKind::label:
         break;
     }
-    if (namesABox(c.id)) {
-        for (const ui::CaptionOf &pair : ui::captionsOf) {
-            if (pair.caption == c.id) {
-                return "<label" + common + " for=\"" + escaped(ui::describe(pair.control).name) + "\">" +
-                       escaped(c.caption) + "</label>";
-            }
+    for (const ui::CaptionOf &pair : ui::captionsOf) {
+        if (pair.caption == c.id && ui::describe(pair.control).kind == ui::ControlKind::textBox) {
+            return "<label" + common + " for=\"" + escaped(ui::describe(pair.control).name) + "\">" +
+                   escaped(c.caption) + "</label>";
         }
     }
     if (caption) {
-        return "<output" + common + " aria-describedby=\"" + escaped(caption->name) +
-               "\" aria-live=\"off\">" + escaped(c.caption) + "</output>";
+        // Its name follows its text, the caption the form sets.
+        return "<output" + common + " aria-labelledby=\"" + id + "\" aria-describedby=\"" +
+               escaped(caption->name) + "\" aria-live=\"off\">" + escaped(c.caption) + "</output>";
     }
     return "<span" + common + ">" + escaped(c.caption) + "</span>";
 }
@@ -132,38 +136,25 @@ int main()
     }
     const ui::PixelRect client = ui::twipsToPixels(ui::clientArea, cssDpi);
     std::string out = escaped(ui::formTitle) + "\n";
-    // What Calculate reads and writes, and which button is which.
+    out += escaped(ui::failureDialog.title) + "\n";
+    out += escaped(ui::failureDialog.button) + "\n";
+    out += std::string(iconText(ui::failureDialog.icon)) + "\n";
+    // The chart's description, out of the form, where no one sees it.
+    const ui::ControlDescription &chart = ui::describe(ui::chartPicture);
+    out += "<span id=\"" + descriptionId(chart) + "\" hidden>" + escaped(ui::accessibleDescription(chart.id)) +
+           "</span>\n";
+    // What Calculate reads and writes, which button is which, and where the focus starts.
     out += "<main id=\"" + escaped(ui::formName) + "\" aria-label=\"" + escaped(ui::formTitle) +
            "\" style=\"width:" + number(client.width) + "px;height:" + number(client.height) +
            "px;font-family:" + faces + "sans-serif;font-weight:" + number(ui::captionWeight) +
            "\" data-boxes=\"" + names({ui::iamBox, ui::ua0Box, ui::uaminBox}) + "\" data-results=\"" +
            names({ui::raaLabel, ui::poutLabel, ui::paLabel}) + "\" data-calculate=\"" +
-           names({ui::calculateButton}) + "\" data-exit=\"" + names({ui::exitButton}) + "\">\n";
+           names({ui::calculateButton}) + "\" data-exit=\"" + names({ui::exitButton}) + "\" data-focus=\"" +
+           names({ui::focusOrder.front()}) + "\">\n";
 
-    bool placed[ui::controls.size()] = {};
-    const auto add = [&](const ui::ControlDescription &c) {
-        out += element(c) + "\n";
-        placed[ui::indexOf(c.id)] = true;
-    };
-    for (const ui::Control c : ui::focusOrder) {
-        for (const ui::CaptionOf &pair : ui::captionsOf) {
-            if (pair.control == c && !placed[ui::indexOf(pair.caption)]) {
-                add(ui::describe(pair.caption));
-            }
-        }
-        add(ui::describe(c));
+    for (const ui::Control c : ui::readingOrder) {
+        out += element(ui::describe(c)) + "\n";
     }
-    const auto addUnplaced = [&](auto &&wanted) {
-        for (const ui::ControlDescription &c : ui::controls) {
-            if (!placed[ui::indexOf(c.id)] && wanted(c)) {
-                add(c);
-            }
-        }
-    };
-    for (int tab = 0; tab < static_cast<int>(ui::controls.size()); ++tab) {
-        addUnplaced([tab](const ui::ControlDescription &c) { return c.tabIndex == tab; });
-    }
-    addUnplaced([](const ui::ControlDescription &) { return true; }); // the picture, with no tab position
     // Ended by a newline: node is handed the program's output line by line.
     out += "</main>\n";
     std::fputs(out.c_str(), stdout);

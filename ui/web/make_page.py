@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the page: the form's markup, written by the markup program from the
-window's description, the page's script, the program's script as text and its
+"""Makes the page: the form's markup and its failure dialog's title, button
+and icon, written by the markup program from the window's description, the page's script, the program's script as text and its
 WebAssembly as a data URL put into the HTML, the chart and the icon as data
 URLs, and the page's Content-Security-Policy, which admits these scripts by
 their hashes and nothing from elsewhere; beside it the manifest and the
@@ -70,14 +70,17 @@ def main():
     notices = pathlib.Path(sys.argv[7]).read_text(encoding="utf-8").strip().replace("<", "\\u003c")
     script = raw_text((source / "page.js").read_text(encoding="utf-8").strip(), "the page's script")
     program_script = raw_text(program.read_text(encoding="utf-8"), "the program's script")
-    title, form = subprocess.run([node, markup_program], check=True, capture_output=True,
-                                 encoding="utf-8").stdout.split("\n", 1)
+    title, message_title, message_button, message_icon, form = subprocess.run(
+        [node, markup_program], check=True, capture_output=True, encoding="utf-8").stdout.split("\n", 4)
     if not form.rstrip().endswith("</main>"):
         sys.exit("make_page: the form's markup is cut short")
     form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
     page = (source / "index.html").read_text(encoding="utf-8")
     page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
+            .replace("@VELMORA_MESSAGE_TITLE@", message_title)
+            .replace("@VELMORA_MESSAGE_BUTTON@", message_button)
+            .replace("@VELMORA_MESSAGE_ICON@", message_icon)
             .replace("@VELMORA_FORM@", form.strip())
             # gzipped: the page is read the sooner for it, and the browser unpacks it
             .replace("@VELMORA_WASM@", "data:application/gzip;base64," + base64.b64encode(

@@ -57,17 +57,6 @@ int CALLBACK noteFace(const LOGFONTW *, const TEXTMETRICW *metrics, DWORD type, 
     return 1;
 }
 
-int CALLBACK takeSansSerif(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM chosen)
-{
-    const BYTE family = font->lfPitchAndFamily & 0xF0;
-    const BYTE pitch = font->lfPitchAndFamily & 0x03;
-    if (family == FF_SWISS && pitch != FIXED_PITCH && font->lfFaceName[0] != L'@') {
-        *reinterpret_cast<std::wstring *>(chosen) = font->lfFaceName;
-        return 0;
-    }
-    return 1;
-}
-
 InstalledFace installedWithCyrillic(HDC dc, std::string_view face)
 {
     LOGFONTW wanted{};
@@ -87,8 +76,8 @@ int captionPixels(double points, UINT dpi)
 
 // The first of the window's caption faces installed with Cyrillic letters
 // that draws every caption size at `dpi` unscaled (a bitmap face in its
-// outline successor's place where it would be scaled), else the first
-// proportional sans-serif face that has them.
+// outline successor's place where it would be scaled), else none: an empty
+// face, for which the font mapper takes its own sans-serif face (FF_SWISS).
 std::wstring captionFace(UINT dpi)
 {
     struct Choice {
@@ -127,15 +116,7 @@ std::wstring captionFace(UINT dpi)
             break;
         }
     }
-    if (face.empty()) {
-        LOGFONTW any{};
-        any.lfCharSet = RUSSIAN_CHARSET;
-        EnumFontFamiliesExW(screen, &any, takeSansSerif, reinterpret_cast<LPARAM>(&face), 0);
-    }
     ReleaseDC(nullptr, screen);
-    if (face.empty()) {
-        face = widen(ui::captionFaces.front());
-    }
     chosen.push_back({dpi, face});
     return face;
 }
@@ -161,7 +142,7 @@ std::wstring smallerResultFace(UINT dpi)
     const std::wstring face = captionFace(dpi);
     HDC screen = GetDC(nullptr);
     std::wstring smaller = face;
-    if (installedWithCyrillic(screen, narrow(face)).bitmap) {
+    if (!face.empty() && installedWithCyrillic(screen, narrow(face)).bitmap) {
         std::vector<std::string_view> candidates{ui::captionOutlineSuccessor.outlineFace};
         candidates.insert(candidates.end(), ui::captionFaces.begin(), ui::captionFaces.end());
         for (const std::string_view candidate : candidates) {
@@ -222,24 +203,26 @@ std::wstring windowText(HWND window)
     return text;
 }
 
+// The user's regional decimal separator, where the form finds it usable.
 std::string decimalSeparator()
 {
     wchar_t separator[8] = {};
     if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 1) {
-        return ".";
+        return ui::usableDecimalSeparator({});
     }
-    return narrow(separator);
+    return ui::usableDecimalSeparator(narrow(separator));
 }
 
-// Read text: the box's text as far as the numeric-prefix conversion can read,
-// the user's decimal separator included.
-std::string readText(HWND box, std::string_view separator)
+// The message box's style for the form's failure dialog: its one button
+// ("OK", which MB_OK shows in the system's language) and its icon.
+UINT messageStyle(const ui::MessageDialog &dialog)
 {
-    const int length = GetWindowTextLengthW(box);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = GetWindowTextW(box, text.data(), length + 1);
-    return ui::numberRun(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(read, 0))),
-                         separator);
+    UINT icon = MB_ICONWARNING;
+    switch (dialog.icon) {
+    case ui::MessageIcon::warning:
+        break;
+    }
+    return MB_OK | icon;
 }
 
 // Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
@@ -300,47 +283,6 @@ bool registerClasses(HINSTANCE instance, WNDPROC formProc)
     return RegisterClassExW(&form) != 0 && RegisterClassExW(&picture) != 0;
 }
 
-// The controls as a page is read: the rows from the top, each from the left,
-// so that every caption comes just before the control it names; the chart,
-// which the rows explain, last.
-constexpr std::array<ui::Control, ui::controls.size()> readingOrder = [] {
-    std::array<ui::Control, ui::controls.size()> order{};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = ui::controls[i].id;
-    }
-    std::sort(order.begin(), order.end(), [](ui::Control a, ui::Control b) {
-        const ui::ControlDescription &da = ui::describe(a);
-        const ui::ControlDescription &db = ui::describe(b);
-        const bool pa = da.kind == ui::ControlKind::picture;
-        const bool pb = db.kind == ui::ControlKind::picture;
-        if (pa != pb) {
-            return pb;
-        }
-        return da.rect.top != db.rect.top ? da.rect.top < db.rect.top : da.rect.left < db.rect.left;
-    });
-    return order;
-}();
-
-static_assert(
-    [] {
-        std::size_t next = 0;
-        for (const ui::Control c : readingOrder) {
-            if (ui::takesFocus(ui::describe(c)) &&
-                (next >= ui::focusOrder.size() || ui::focusOrder[next++] != c)) {
-                return false;
-            }
-        }
-        for (const ui::CaptionOf &pair : ui::captionsOf) {
-            for (std::size_t i = 0; i + 1 < readingOrder.size(); ++i) {
-                if (readingOrder[i] == pair.caption && readingOrder[i + 1] != pair.control) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }(),
-    "read in this order, Tab keeps its order and each caption comes just before its control");
-
 struct Kind {
     const wchar_t *className;
     DWORD style;
@@ -384,15 +326,15 @@ Form1 *Form1::create(HINSTANCE instance)
         return nullptr;
     }
 
-    // Created in reading order, which puts the z-order, which screen readers
-    // walk, in reading order; the dialog manager tabs in it, and it keeps the
-    // tab order.
+    // Created in the form's reading order, which puts the z-order, which
+    // screen readers walk, in it; the dialog manager tabs in it, and it keeps
+    // the tab order.
     // Each control is made at its place at the window's dpi, in its font, set
     // without a redraw since nothing is shown yet: nothing is laid out twice.
     const UINT dpi = dpiOf(form->m_window);
     form->m_dpi = dpi;
     form->m_fonts = fontsFor(dpi);
-    for (const ui::Control c : readingOrder) {
+    for (const ui::Control c : ui::readingOrder) {
         const std::size_t i = ui::indexOf(c);
         const ui::ControlDescription &spec = ui::controls[i];
         const Kind kind = kindOf(spec.kind);
@@ -493,10 +435,9 @@ void Form1::clicked(ui::Control button)
 {
     switch (button) {
     case ui::calculateButton: {
-        const std::string &separator = m_form.decimalSeparator();
-        const std::string iam = readText(control(ui::iamBox), separator);
-        const std::string ua0 = readText(control(ui::ua0Box), separator);
-        const std::string uamin = readText(control(ui::uaminBox), separator);
+        const std::string iam = narrow(windowText(control(ui::iamBox)));
+        const std::string ua0 = narrow(windowText(control(ui::ua0Box)));
+        const std::string uamin = narrow(windowText(control(ui::uaminBox)));
         carryOut(m_form.Command1_Click({iam, ua0, uamin}));
         break;
     }
@@ -592,8 +533,17 @@ void Form1::carryOut(const ui::Response &response)
         m_notes.takeBack();
     }
     if (!response.message.empty()) {
-        MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::formTitle).c_str(),
-                    MB_OK | MB_ICONWARNING);
+        MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::failureDialog.title).c_str(),
+                    messageStyle(ui::failureDialog));
+    }
+    if (response.focus) {
+        // Where the dialog manager would: a box takes the focus with its text selected.
+        HWND focus = control(*response.focus);
+        SetFocus(focus);
+        if (ui::describe(*response.focus).kind == ui::ControlKind::textBox) {
+            SendMessageW(focus, EM_SETSEL, 0, -1);
+        }
+        m_lastFocus = focus;
     }
     if (response.end) {
         DestroyWindow(m_window);
@@ -632,12 +582,14 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case DM_GETDEFID: {
-        // Enter on a focused button clicks it; elsewhere there is no default.
+        // Asked on Enter: the button Enter presses where the focus is, as the
+        // form says; elsewhere there is no default. Space on a button is the
+        // button's own.
         HWND focus = GetFocus();
         const auto focused =
             focus != nullptr && IsChild(m_window, focus) ? controlOfId(GetDlgCtrlID(focus)) : std::nullopt;
-        if (focused && ui::describe(*focused).kind == ui::ControlKind::commandButton) {
-            return MAKELRESULT(controlId(*focused), DC_HASDEFID);
+        if (const auto pressed = focused ? ui::pressedBy(*focused, ui::Key::enter) : std::nullopt) {
+            return MAKELRESULT(controlId(*pressed), DC_HASDEFID);
         }
         return 0;
     }

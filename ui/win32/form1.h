@@ -49,8 +49,6 @@ public:
     // Shows the window at normal size with the caret in Text1.
     void show();
 
-    void Form_Load() { m_form.Form_Load(); }
-
 private:
     explicit Form1(std::string decimalSeparator) : m_form(std::move(decimalSeparator)) {}
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,4 @@
-// Velmora.exe: creates Form1, raises its Load, shows it and runs the message
+// Velmora.exe: creates Form1 (whose Load does nothing), shows it and runs the message
 // loop until Exit or the closing of the window. The command line is not read.
 
 #include "form1.h"
@@ -19,7 +19,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         MessageBoxW(nullptr, L"Velmora could not create its window.", L"Velmora", MB_OK | MB_ICONERROR);
         return 1;
     }
-    form->Form_Load();
     form->show();
 
     MSG message;

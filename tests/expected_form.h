@@ -1,0 +1,98 @@
+#pragma once
+
+// What every front end must show and say, written out once by hand: each
+// control in reading order (what a screen reader walks, from "Iam (mA)" to
+// the chart), with its role and its accessible name and description at start
+// and after one Calculate; the first focus; and, for a few cases of each
+// kind, the results, what a screen reader is told, the message and where the
+// focus goes after it. The Qt, Windows and page tests each check it through
+// their own accessibility interface: none keeps a copy of it.
+//
+// The Python tests read it with tests/lib/harness.py (read_expected_form):
+// each entry stays on one line, each text one string literal.
+
+#include <array>
+#include <string_view>
+
+namespace velmora::expected {
+
+// One role per kind of control; each test maps it to its toolkit's (AT-SPI,
+// MSAA, Chromium's accessibility tree, Firefox's).
+enum class Role { button, textBox, label, picture };
+
+// What a screen reader has of a control: its accessible name and description.
+struct Said {
+    std::string_view name;
+    std::string_view description;
+};
+
+struct Reading {
+    std::string_view control; // "Label1", as the window names it
+    Role role;
+    Said atStart;
+    Said afterPoint; // after Calculate of 300 / 400 / 60, the decimal separator a point
+    Said afterComma; // the same where it is a comma
+};
+
+// The column on the right, row by row from the top, left to right within a
+// row; then the chart. A box is named by its caption, a result by its value
+// (nothing while empty) and described by its caption, the chart by its own
+// name and description.
+// clang-format off
+inline constexpr std::array<Reading, 17> readingOrder{{
+    {"Label1", Role::label, {"Iam (mA)", ""}, {"Iam (mA)", ""}, {"Iam (mA)", ""}},
+    {"Text1", Role::textBox, {"Iam (mA)", ""}, {"Iam (mA)", ""}, {"Iam (mA)", ""}},
+    {"Label2", Role::label, {"Ua0 (V)", ""}, {"Ua0 (V)", ""}, {"Ua0 (V)", ""}},
+    {"Text2", Role::textBox, {"Ua0 (V)", ""}, {"Ua0 (V)", ""}, {"Ua0 (V)", ""}},
+    {"Label3", Role::label, {"Uamin (V)", ""}, {"Uamin (V)", ""}, {"Uamin (V)", ""}},
+    {"Text3", Role::textBox, {"Uamin (V)", ""}, {"Uamin (V)", ""}, {"Uamin (V)", ""}},
+    {"Command1", Role::button, {"Рассчитать", ""}, {"Рассчитать", ""}, {"Рассчитать", ""}},
+    {"Label4", Role::label, {"Raa (Ohm)", ""}, {"Raa (Ohm)", ""}, {"Raa (Ohm)", ""}},
+    {"Label5", Role::label, {"", "Raa (Ohm)"}, {"4533.3", "Raa (Ohm)"}, {"4533,3", "Raa (Ohm)"}},
+    {"Label6", Role::label, {"Pout (W)", ""}, {"Pout (W)", ""}, {"Pout (W)", ""}},
+    {"Label7", Role::label, {"", "Pout (W)"}, {"43.3", "Pout (W)"}, {"43,3", "Pout (W)"}},
+    {"Label10", Role::label, {"Pa (W)", ""}, {"Pa (W)", ""}, {"Pa (W)", ""}},
+    {"Label11", Role::label, {"", "Pa (W)"}, {"14.3", "Pa (W)"}, {"14,3", "Pa (W)"}},
+    {"Command2", Role::button, {"Выход", ""}, {"Выход", ""}, {"Выход", ""}},
+    {"Label8", Role::label, {"Velmora", ""}, {"Velmora", ""}, {"Velmora", ""}},
+    {"Label9", Role::label, {"Push-Pull", ""}, {"Push-Pull", ""}, {"Push-Pull", ""}},
+    {"Image1", Role::picture, {"График нагрузочной прямой", "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0."}, {"График нагрузочной прямой", "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0."}, {"График нагрузочной прямой", "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0."}},
+}};
+// clang-format on
+
+// Where the keyboard focus is once the window is shown.
+inline constexpr std::string_view firstFocus = "Text1";
+
+// One Calculate: the decimal separator it runs under, the three texts typed,
+// the three results (Label5, Label7, Label11; empty where the calculation did
+// not reach or a failure emptied them), what a screen reader is told (nothing
+// after a failure: the message is read, and an earlier announcement is taken
+// back), the message shown (nothing on success) and the control that has the
+// focus once the message is closed: the box the message names, Calculate
+// where it names none. After a success the focus stays where it was.
+struct Case {
+    std::string_view what;
+    std::string_view separator;
+    std::string_view iam, ua0, uamin;
+    std::string_view raa, pout, pa;
+    std::string_view announcement;
+    std::string_view message;
+    std::string_view focusAfter;
+};
+
+// clang-format off
+inline constexpr std::array<Case, 10> cases{{
+    {"success", ".", "300", "400", "60", "4533.3", "43.3", "14.3", "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.", "", ""},
+    {"success", ",", "300", "400", "60", "4533,3", "43,3", "14,3", "Raa (Ohm) 4533,3; Pout (W) 43,3; Pa (W) 14,3.", "", ""},
+    {"Iam is 0", ".", "0", "400", "60", "", "", "", "", "Ток Iam не может быть равен 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
+    {"Iam holds no number", ".", "abc", "300", "30", "", "", "", "", "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
+    {"Ua0 is 0", ".", "120", "0", "50", "-1666.7", "-2.6", "", "", "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"Ua0 is 0", ",", "120", "0", "50", "-1666,7", "-2,6", "", "", "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"Ua0 holds no number", ".", "100", "V", "50", "-2000", "-2.1", "", "", "В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"a typed number out of range", ".", "300", "400", "1e999", "", "", "", "", "Число в поле «Uamin (V)» вне допустимого диапазона.\nВведите число поменьше.", "Text3"},
+    {"a typed number out of range", ".", "1e400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» вне допустимого диапазона.\nВведите число поменьше.", "Text1"},
+    {"a result out of range", ".", "1e300", "1e300", "0", "", "", "", "", "Результат расчёта вне допустимого диапазона.\nПроверьте введённые числа и уменьшите их.", "Command1"},
+}};
+// clang-format on
+
+} // namespace velmora::expected
