@@ -174,9 +174,9 @@ static_assert(
 // explain. Qt makes its widgets in it, Win32 stacks its windows in it, the
 // page writes its markup in it.
 inline constexpr std::array<Control, controls.size()> readingOrder{
-    Control::Label1,  Control::Text1,  Control::Label2, Control::Text2,   Control::Label3, Control::Text3,
-    Control::Command1, Control::Label4, Control::Label5, Control::Label6, Control::Label7, Control::Label10,
-    Control::Label11, Control::Command2, Control::Label8, Control::Label9, Control::Image1,
+    Control::Label1,   Control::Text1,    Control::Label2, Control::Text2,  Control::Label3, Control::Text3,
+    Control::Command1, Control::Label4,   Control::Label5, Control::Label6, Control::Label7, Control::Label10,
+    Control::Label11,  Control::Command2, Control::Label8, Control::Label9, Control::Image1,
 };
 
 static_assert(

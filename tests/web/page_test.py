@@ -24,25 +24,26 @@ import urllib.request
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
 from browsers import ENTER, ESCAPE, SHIFT, SPACE, TAB  # noqa: E402
-from harness import read_expected_layout  # noqa: E402
+from harness import read_expected_form, read_expected_layout  # noqa: E402
 
-# Written out by hand: what the window shows and says.
+# What the window shows and says, from the one table every front end is
+# checked against (tests/expected_form.h).
+FORM = read_expected_form()
 TITLE = "Velmora V1.1"
-CAPTIONS = {"Command2": "Выход", "Command1": "Рассчитать", "Label10": "Pa (W)", "Label9": "Push-Pull",
-            "Label8": "Velmora", "Label6": "Pout (W)", "Label4": "Raa (Ohm)", "Label3": "Uamin (V)",
-            "Label2": "Ua0 (V)", "Label1": "Iam (mA)"}
-BOX_NAMES = {"Text1": "Iam (mA)", "Text2": "Ua0 (V)", "Text3": "Uamin (V)"}
-RESULT_DESCRIPTIONS = {"Label5": "Raa (Ohm)", "Label7": "Pout (W)", "Label11": "Pa (W)"}
-IAM_ZERO = ("Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
-            "Введите в поле «Iam (mA)» число, отличное от нуля.")
-UA0_ZERO = ("Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
-            "Введите в поле «Ua0 (V)» число, отличное от нуля.")
-IAM_NO_NUMBER = ("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
-                 "Введите в поле «Iam (mA)» число, отличное от нуля.")
-UA0_NO_NUMBER = ("В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
-                 "Введите в поле «Ua0 (V)» число, отличное от нуля.")
-TYPICAL = ("300", "400", "60")
-TYPICAL_SHOWN = ("4533.3", "43.3", "14.3")
+# A caption's text is what the table names it by at start.
+CAPTIONS = {r["control"]: r["start"][0] for r in FORM["reading"] if r["role"] in ("label", "button") and r["start"][0]}
+
+
+def case(what, separator="."):
+    return next(c for c in FORM["cases"] if c["what"] == what and c["separator"] == separator)
+
+
+IAM_ZERO = case("Iam is 0")["message"]
+UA0_ZERO = case("Ua0 is 0")["message"]
+IAM_NO_NUMBER = case("Iam holds no number")["message"]
+UA0_NO_NUMBER = case("Ua0 holds no number")["message"]
+TYPICAL = case("success")["inputs"]
+TYPICAL_SHOWN = case("success")["results"]
 SEPARATORS = {"en-GB": ".", "ru-RU": ",", "de-DE": ","}
 
 
@@ -162,8 +163,9 @@ def key_paths(b, check, url, layout, separator):
         check.equal("%s in bold at %s pt" % (name, "12" if name in twelve else "9.75"), font,
                     ["16px" if name in twelve else "13px", "700", "normal"])
 
-    check.equal("focus starts in Text1", b.wait(
-        "return document.activeElement.id === 'Text1' && 'Text1';", timeout=5), "Text1")
+    check.equal("the first focus is the table's", b.wait(
+        "return document.activeElement.id === arguments[0] && arguments[0];", FORM["first_focus"], timeout=5),
+        FORM["first_focus"])
     visited = []
     for _ in range(4):
         b.keys([TAB])
@@ -181,20 +183,20 @@ def key_paths(b, check, url, layout, separator):
     type_inputs(b, TYPICAL)
     b.click("Command1")
     check.equal("Calculate by mouse", results(b), want)
+    said = case("success", separator)["announcement"]
     check.equal("results announced", b.wait(
-        "const t = document.getElementById('announce').textContent; return t || null;"),
-        "Raa (Ohm) %s; Pout (W) %s; Pa (W) %s" % tuple(want))
+        "const t = document.getElementById('announce').textContent; return t || null;"), said)
     b.js("""window.said = [];
         new MutationObserver(() => said.push(document.getElementById('announce').textContent))
             .observe(document.getElementById('announce'), {childList: true, characterData: true, subtree: true});""")
     b.click("Command1")
     check.equal("the same results announced again", b.wait(
-        "return said.length >= 2 ? said.slice(-2) : null;"), ["", "Raa (Ohm) %s; Pout (W) %s; Pa (W) %s" % tuple(want)])
+        "return said.length >= 2 ? said.slice(-2) : null;"), ["", said])
 
     b.click("Command2")
     after = state(b)
     check.equal("Exit by mouse gives the start state", after["texts"], start_state())
-    check.equal("after Exit the focus is in Text1", after["focus"], "Text1")
+    check.equal("after Exit the focus is where it starts", after["focus"], FORM["first_focus"])
 
     type_inputs(b, TYPICAL)
     b.keys([TAB])
@@ -224,8 +226,10 @@ def key_paths(b, check, url, layout, separator):
     check("Iam = 0: the message takes the focus", now["inDialog"], now)
     check.equal("Iam = 0: no result is set", results(b), ["", "", ""])
     b.keys([ENTER])
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Iam is 0')["focus"], timeout=5)
     now = state(b)
-    check("Enter closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
+    check("Enter closes the message, the focus in the box it names",
+          not now["dialog"] and now["focus"] == case("Iam is 0")["focus"], now)
 
     type_inputs(b, TYPICAL)
     b.click("Command1")
@@ -240,8 +244,10 @@ def key_paths(b, check, url, layout, separator):
     check.equal("Ua0 = 0: what was announced is taken back", b.js(
         "return document.getElementById('announce').textContent;"), "")
     b.keys([ESCAPE])
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Ua0 is 0')["focus"], timeout=5)
     now = state(b)
-    check("Esc closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
+    check("Esc closes the message, the focus in the box it names",
+          not now["dialog"] and now["focus"] == case("Ua0 is 0")["focus"], now)
 
     # A box with no number at all is told as such; nothing of the last results stays.
     for typed in ("", "abc", "-", "."):
@@ -256,6 +262,131 @@ def key_paths(b, check, url, layout, separator):
         type_inputs(b, ("12,5", "400", "60"))
         b.click("Command1")
         check.equal("12,5 reads as 12 where the separator is a point", results(b), ["113333.3", "1.7", "0.6"])
+
+
+# The table's roles as the browsers' accessibility trees have them: a caption
+# is a box's label, a plain text, or a result's status.
+CHROMIUM_ROLES = {"button": {"button"}, "textBox": {"textbox"}, "picture": {"image", "img"},
+                  "label": {"LabelText", "generic", "status"}}
+FIREFOX_ROLES = {"button": "button", "textBox": "textbox", "picture": "image", "label": "status"}
+
+
+def chromium_reading(b):
+    """The form's controls as Chromium's accessibility tree has them, in its
+    order: [(control, role, name, description)]. A caption with no name of its
+    own (a box's label, a plain text) is read by the text inside it."""
+    ids = {}
+
+    def walk(node):
+        attributes = node.get("attributes", [])
+        if "id" in attributes:
+            ids[node["backendNodeId"]] = attributes[attributes.index("id") + 1]
+        for child in node.get("children", []) + node.get("shadowRoots", []):
+            walk(child)
+    walk(b.cdp("DOM.getDocument", depth=-1, pierce=True)["root"])
+    nodes = b.cdp("Accessibility.getFullAXTree")["nodes"]
+    by_id = {n["nodeId"]: n for n in nodes}
+    controls = {r["control"] for r in FORM["reading"]}
+
+    def value(node, key):
+        return node.get(key, {}).get("value", "")
+
+    def text_in(node):
+        return "".join(value(c, "name") if value(c, "role") == "StaticText" else text_in(c)
+                       for c in (by_id[i] for i in node.get("childIds", []) if i in by_id))
+    out = []
+
+    def visit(node):
+        control = ids.get(node.get("backendDOMNodeId"))
+        if control in controls and not node.get("ignored"):
+            role = value(node, "role")
+            name = value(node, "name") or (text_in(node) if role in ("LabelText", "generic") else "")
+            out.append((control, role, name, value(node, "description")))
+            return
+        for i in node.get("childIds", []):
+            if i in by_id:
+                visit(by_id[i])
+    visit(next(n for n in nodes if "parentId" not in n))
+    return out
+
+
+def firefox_reading(b):
+    """The form's controls as Firefox's accessibility tree finds them (by
+    role, and by name), in the page's order: [(control, role, name, None)].
+    A plain text is generic there, named by nothing: it is found by its role
+    and read by its text."""
+    main = b.command("browsingContext.locateNodes", context=b.context,
+                     locator={"type": "css", "value": "main"})["nodes"]
+
+    def located(value):
+        found = b.command("browsingContext.locateNodes", context=b.context, startNodes=main,
+                          locator={"type": "accessibility", "value": value})["nodes"]
+        return [n["value"]["attributes"]["id"] for n in found if "id" in n["value"].get("attributes", {})]
+    roles, names = {}, {}
+    for role in ("button", "textbox", "image", "status", "generic"):
+        for control in located({"role": role}):
+            roles[control] = role
+    for r in FORM["reading"]:
+        for stage in ("start", "point", "comma"):
+            name = r[stage][0]
+            if name and name not in names:
+                names[name] = located({"name": name})
+    order = b.js("""const ids = arguments[0].split(' ');
+        return [...document.querySelectorAll('main *')].map(e => e.id).filter(i => ids.includes(i));""",
+                 " ".join(set(roles) | {c for found in names.values() for c in found}))
+    out = []
+    for control in order:
+        role = roles.get(control, "")
+        name = next((n for n, found in names.items() if control in found), "")
+        if role == "generic":
+            name = b.js("return document.getElementById(arguments[0]).textContent;", control)
+        out.append((control, role, name, None))
+    return out
+
+
+def check_reading(check, got, stage, tag, names_only=False):
+    """The controls' order, roles, names and descriptions against the table,
+    at `stage` ("start", "point", "comma")."""
+    check.equal("%s: the reading order" % tag, [g[0] for g in got], [r["control"] for r in FORM["reading"]])
+    read = {g[0]: g[1:] for g in got}
+    for r in FORM["reading"]:
+        role, name, description = read.get(r["control"], (None, None, None))
+        if names_only:
+            ok = name == r[stage][0] and (role == FIREFOX_ROLES[r["role"]] or r["role"] == "label")
+        else:
+            ok = role in CHROMIUM_ROLES[r["role"]] and (name, description) == r[stage]
+        check("%s: %s a %s named %r%s" % (tag, r["control"], r["role"], r[stage][0],
+                                          "" if names_only else ", described %r" % r[stage][1]), ok,
+              "got %r" % ((role, name, description),))
+
+
+def run_cases(b, check, separator, tag):
+    """The table's cases under the separator, each calculated by Space on
+    Calculate: the results, what is announced, the message and where the
+    focus is once it is closed by Enter."""
+    for c in FORM["cases"]:
+        if c["separator"] != separator:
+            continue
+        name = "%s: %s (%s)" % (tag, c["what"], " / ".join(c["inputs"]))
+        type_inputs(b, c["inputs"])
+        b.js("document.getElementById(document.querySelector('main').dataset.calculate).focus();")
+        b.keys([SPACE])
+        now = state(b)
+        check.equal(name + ": results and message", [results(b), now["dialog"], now["message"] if now["dialog"] else ""],
+                    [list(c["results"]), bool(c["message"]), c["message"]])
+        if c["announcement"]:
+            check.equal(name + ": announced", b.wait(
+                "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
+                c["announcement"], timeout=5), c["announcement"])
+        else:
+            check.equal(name + ": nothing announced", b.js("return document.getElementById('announce').textContent;"), "")
+        if c["message"]:
+            b.keys([ENTER])
+        # The focus is put once the dialog has gone; after a success it stays.
+        want = c["focus"] or "Command1"
+        check.equal(name + ": the focus after it", b.wait(
+            "const f = document.activeElement && document.activeElement.id; return f === arguments[0] ? f : null;",
+            want, timeout=5) or state(b)["focus"], want)
 
 
 def failure(b, check, name, inputs, message, want):
@@ -445,17 +576,7 @@ def chromium_only(check, page, url, server_url, layout):
             return out
 
         nodes = tree()
-        for box, caption in BOX_NAMES.items():
-            check("accessibility: a text box named %r" % caption, any(
-                role == "textbox" and name == caption for role, name, _, _ in nodes))
-        for button in ("Рассчитать", "Выход"):
-            check("accessibility: a button named %r" % button, any(
-                role == "button" and name == button for role, name, _, _ in nodes))
-        for result, caption in RESULT_DESCRIPTIONS.items():
-            check("accessibility: a result described by %r" % caption, any(
-                role == "status" and desc == caption for role, _, desc, _ in nodes))
-        check("accessibility: the chart is an image with a text", any(
-            role in ("image", "img") and len(name) > 10 for role, name, _, _ in nodes))
+        check_reading(check, chromium_reading(b), "start", "Chromium at start")
         check("accessibility: the form is the main region, named by the title", any(
             role == "main" and name == TITLE for role, name, _, _ in nodes))
         check("accessibility: a polite live region", any(
@@ -508,24 +629,9 @@ def chromium_only(check, page, url, server_url, layout):
             check.equal("%s: the separator of the language" % language, results(b),
                         shown(TYPICAL_SHOWN, SEPARATORS[language]))
             if language == "ru-RU":
+                check_reading(check, chromium_reading(b), "comma", "Chromium, ru-RU, after Calculate")
+                run_cases(b, check, ",", "Chromium, ru-RU")
                 comma_language(b, check, url, language)
-                # An emptied result has no text for a screen reader; the ones
-                # reached have their values. A status takes no name from its
-                # text: what is read is the text inside it.
-                type_inputs(b, ("120", "0", "50"))
-                b.click("Command1")
-                b.keys([ENTER])
-                nodes = {n["nodeId"]: n for n in b.cdp("Accessibility.getFullAXTree")["nodes"]}
-
-                def text_in(node):
-                    return "".join(child.get("name", {}).get("value", "") if child.get("role", {}).get("value") in
-                                   ("StaticText", "text") else text_in(child)
-                                   for child in (nodes[c] for c in node.get("childIds", []) if c in nodes))
-                read = {n.get("description", {}).get("value", ""): (n.get("name", {}).get("value", ""), text_in(n))
-                        for n in nodes.values() if n.get("role", {}).get("value") == "status"}
-                check.equal("ru-RU: the results' accessible names and texts after 120 / 0 / 50",
-                            [read.get(caption) for caption in RESULT_DESCRIPTIONS.values()],
-                            [("", "-1666,7"), ("", "-2,6"), ("", "")])
         finally:
             b.close()
 
@@ -685,6 +791,11 @@ def main():
             b = browsers.Chromium(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                load(b, url)
+                type_inputs(b, TYPICAL)
+                b.click("Command1")
+                check_reading(check, chromium_reading(b), "point", "Chromium after Calculate")
+                run_cases(b, check, ".", "Chromium")
                 results_whole_and_copied(b, check, url)
             finally:
                 b.close()
@@ -693,6 +804,12 @@ def main():
             b = browsers.Firefox(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                load(b, url)
+                check_reading(check, firefox_reading(b), "start", "Firefox at start", names_only=True)
+                type_inputs(b, TYPICAL)
+                b.click("Command1")
+                check_reading(check, firefox_reading(b), "point", "Firefox after Calculate", names_only=True)
+                run_cases(b, check, ".", "Firefox")
                 results_whole_and_copied(b, check, url)
                 phone(b, check, url, layout, 360, 740, b.viewport, b.touch)
             finally:
@@ -703,6 +820,8 @@ def main():
                 type_inputs(b, TYPICAL)
                 b.click("Command1")
                 check.equal("ru-RU: the separator of the language", results(b), shown(TYPICAL_SHOWN, ","))
+                check_reading(check, firefox_reading(b), "comma", "Firefox, ru-RU, after Calculate", names_only=True)
+                run_cases(b, check, ",", "Firefox, ru-RU")
                 comma_language(b, check, url, "ru-RU")
             finally:
                 b.close()

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the page: the form's markup and its failure dialog's title, button
-and icon, written by the markup program from the window's description, the page's script, the program's script as text and its
-WebAssembly as a data URL put into the HTML, the chart and the icon as data
-URLs, and the page's Content-Security-Policy, which admits these scripts by
-their hashes and nothing from elsewhere; beside it the manifest and the
-service worker, which names its cache after what it serves.
+and icon, written by the markup program from the window's description, the
+page's script, the program's script as text and its WebAssembly as a data
+URL put into the HTML, the chart and the icon as data URLs, and the page's
+Content-Security-Policy, which admits these scripts by their hashes and
+nothing from elsewhere; beside it the manifest and the service worker,
+which names its cache after what it serves.
 
     make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS NOTICES_JSON
 
@@ -76,11 +77,14 @@ def main():
         sys.exit("make_page: the form's markup is cut short")
     form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
+    # The dialog's text in the captions' faces, as the form's markup lists them.
+    faces = re.search(r'<main [^>]*font-family:([^;"]+)', form).group(1).replace("&quot;", '"')
     page = (source / "index.html").read_text(encoding="utf-8")
     page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
             .replace("@VELMORA_MESSAGE_TITLE@", message_title)
             .replace("@VELMORA_MESSAGE_BUTTON@", message_button)
             .replace("@VELMORA_MESSAGE_ICON@", message_icon)
+            .replace("@VELMORA_FACES@", faces)
             .replace("@VELMORA_FORM@", form.strip())
             # gzipped: the page is read the sooner for it, and the browser unpacks it
             .replace("@VELMORA_WASM@", "data:application/gzip;base64," + base64.b64encode(

@@ -13,7 +13,8 @@ var Module = {};
     const made = id => document.getElementById(id);
     const root = () => document.querySelector('main');
     const names = key => root().dataset[key].split(' ');
-    const firstStop = () => root().querySelector('input, button');
+    // Where the focus starts, as the form decides.
+    const firstStop = () => made(root().dataset.focus);
 
     // On a viewport narrower than the form the whole form is scaled to fit.
     // The form's size is read from its markup, not from its layout, which is
@@ -45,14 +46,16 @@ var Module = {};
         }
     };
     // The form's handlers, whose answers come as fields parted by U+001F:
-    // whether the program ends, the message, then each caption's label and text.
+    // whether the program ends, the message, the announcement, the control
+    // the focus goes to after the message, then each caption's label, text
+    // and the accessible name it gives the label.
     const handler = name => (...texts) => {
         theForm();
-        const [end, message, ...captions] =
+        const [end, message, announcement, focus, ...captions] =
             Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
-        const response = {end: end === '1', message, captions: []};
-        for (let i = 0; i + 1 < captions.length; i += 2) {
-            response.captions.push({label: captions[i], text: captions[i + 1]});
+        const response = {end: end === '1', message, announcement, focus, captions: []};
+        for (let i = 0; i + 2 < captions.length; i += 3) {
+            response.captions.push({label: captions[i], text: captions[i + 1], name: captions[i + 2]});
         }
         return response;
     };
@@ -101,33 +104,41 @@ var Module = {};
         }
     };
 
+    // A label's caption and its accessible name (none where empty).
+    const setCaption = (name, text, accessibleName) => {
+        made(name).textContent = text;
+        if (accessibleName) {
+            made(name).setAttribute('aria-label', accessibleName);
+        } else {
+            made(name).removeAttribute('aria-label');
+        }
+        fitResult(name);
+    };
     // The captions as the markup has them, each kept when the form first sets it.
     const initial = {};
     let returnFocus = null;
+    let focusBefore = null;
     let announcing = 0;
-    const carryOut = (response, announce) => {
+    const carryOut = response => {
         for (const caption of response.captions) {
             if (!(caption.label in initial)) {
-                initial[caption.label] = made(caption.label).textContent;
+                initial[caption.label] = [made(caption.label).textContent, made(caption.label).getAttribute('aria-label')];
             }
-            made(caption.label).textContent = caption.text;
-            fitResult(caption.label);
+            setCaption(caption.label, caption.text, caption.name);
         }
         const announcer = made('announce');
         if (response.message) {
             // What an earlier Calculate announced is taken back, silently.
             clearTimeout(announcing);
             announcer.textContent = '';
-            made('message-title').textContent = document.title;
             made('message-text').textContent = response.message;
-            returnFocus = document.activeElement;
+            // Once it is closed the focus goes where the form says.
+            focusBefore = document.activeElement;
+            returnFocus = response.focus ? made(response.focus) : focusBefore;
             made('message').showModal();
-        } else if (announce) {
+        } else if (response.announcement) {
             // Emptied first, so that the same results are announced again.
-            const said = names('results').map(name => {
-                const caption = made(made(name).getAttribute('aria-describedby'));
-                return caption.textContent + ' ' + made(name).textContent;
-            }).join('; ');
+            const said = response.announcement;
             announcer.textContent = '';
             clearTimeout(announcing);
             announcing = setTimeout(() => { announcer.textContent = said; }, 50);
@@ -138,8 +149,7 @@ var Module = {};
                 box.value = box.defaultValue;
             }
             for (const name in initial) {
-                made(name).textContent = initial[name];
-                fitResult(name);
+                setCaption(name, ...initial[name]);
             }
             clearTimeout(announcing);
             announcer.textContent = '';
@@ -155,9 +165,9 @@ var Module = {};
         if (id && id === root().dataset.calculate) {
             // The boxes as they are at the click.
             const texts = names('boxes').map(name => made(name).value);
-            whenStarted(() => carryOut(calculate(...texts), true));
+            whenStarted(() => carryOut(calculate(...texts)));
         } else if (id && id === root().dataset.exit) {
-            whenStarted(() => carryOut(exit(), false));
+            whenStarted(() => carryOut(exit()));
         }
     });
 
@@ -167,15 +177,17 @@ var Module = {};
         fit();
         addEventListener('resize', fit);
         firstStop().focus({preventScroll: true});
-        // The close event comes a moment after the dialog has gone: the focus
-        // goes back only where nobody has put it elsewhere in the meantime.
+        // The close event comes a moment after the dialog has gone, and the
+        // browser may have given the focus back to where it was: it goes where
+        // the form says only where nobody has put it elsewhere in the meantime.
         made('message').addEventListener('close', () => {
             const now = document.activeElement;
-            const unplaced = now === null || now === document.body || made('message').contains(now);
+            const unplaced = now === null || now === document.body || now === focusBefore ||
+                made('message').contains(now);
             if (unplaced && returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
             }
-            returnFocus = null;
+            returnFocus = focusBefore = null;
         });
     });
 
