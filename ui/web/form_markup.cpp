@@ -94,8 +94,11 @@ std::string element(const ui::ControlDescription &c)
     case ui::ControlKind::commandButton:
         return "<button type=\"button\"" + common + ">" + escaped(c.caption) + "</button>";
     case ui::ControlKind::textBox:
+        // A box asks for a keyboard of numbers, and nothing is completed or
+        // corrected in it.
         return "<input type=\"text\"" + common + " value=\"" + escaped(c.caption) +
-               "\" autocomplete=\"off\" spellcheck=\"false\">";
+               "\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" autocapitalize=\"off\""
+               " spellcheck=\"false\">";
     case ui::ControlKind::picture:
         return "<img" + common + " src=\"" + std::string(chartSource) + "\" alt=\"" +
                escaped(ui::accessibleName(c.id, c.caption)) + "\" aria-describedby=\"" + descriptionId(c) +

@@ -16,17 +16,9 @@ var Module = {};
     // Where the focus starts, as the form decides.
     const firstStop = () => made(root().dataset.focus);
 
-    // On a viewport narrower than the form the whole form is scaled to fit.
-    // The form's size is read from its markup, not from its layout, which is
-    // left to be done once, for the first paint.
-    const fit = () => {
-        const form = root();
-        const width = parseFloat(form.style.width);
-        const scale = Math.min(1, document.documentElement.clientWidth / width);
-        form.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-        made('page').style.width = width * scale + 'px';
-        made('page').style.height = parseFloat(form.style.height) * scale + 'px';
-    };
+    // The address that shares a calculation names each box by the first word
+    // of its caption: ?Iam=120&Ua0=300&Uamin=30.
+    const linkName = name => made(name).labels[0].textContent.trim().split(/\s/)[0];
 
     // The form takes the user's decimal separator, from the browser's
     // language. Intl is slow to start, so the form is made once the page has
@@ -159,23 +151,61 @@ var Module = {};
         }
     };
 
-    // Calculate and Exit, by mouse or key, wherever the page is.
+    // Calculate with the boxes as they are now; the address then says what is
+    // shown, in place (a file's address may refuse it: it is kept then).
+    const address = query => {
+        try {
+            history.replaceState(history.state, '', location.pathname + query + location.hash);
+        } catch (refused) {
+            // the address stays as it was
+        }
+    };
+    const pressCalculate = () => {
+        const boxes = names('boxes');
+        const texts = boxes.map(name => made(name).value);
+        whenStarted(() => carryOut(calculate(...texts)));
+        const query = new URLSearchParams();
+        boxes.forEach((name, i) => query.set(linkName(name), texts[i]));
+        address('?' + query);
+    };
+
+    // Calculate and Exit, by mouse or key, wherever the page is; Exit also
+    // takes the calculation out of the address.
     document.addEventListener('click', event => {
         const id = event.target.id;
         if (id && id === root().dataset.calculate) {
-            // The boxes as they are at the click.
-            const texts = names('boxes').map(name => made(name).value);
-            whenStarted(() => carryOut(calculate(...texts)));
+            pressCalculate();
         } else if (id && id === root().dataset.exit) {
             whenStarted(() => carryOut(exit()));
+            address('');
+        }
+    });
+    // Enter in a box calculates, as in a form of the web.
+    document.addEventListener('keydown', event => {
+        if (event.key === 'Enter' && !event.isComposing && !event.repeat && !event.altKey && !event.ctrlKey &&
+            !event.metaKey && !event.shiftKey && names('boxes').includes(event.target.id)) {
+            event.preventDefault();
+            pressCalculate();
         }
     });
 
-    // Fitted and focused just before the first paint, where the page is laid
-    // out anyway.
+    // A shared address: its values are put in the boxes as text, as if typed,
+    // and calculated once the program has started.
+    const linked = () => {
+        const query = new URLSearchParams(location.search);
+        const boxes = names('boxes').filter(name => query.has(linkName(name)));
+        for (const name of boxes) {
+            made(name).value = query.get(linkName(name));
+        }
+        if (boxes.length) {
+            pressCalculate();
+        }
+    };
+
+    // Filled from the address and focused just before the first paint, where
+    // the page is laid out anyway.
     requestAnimationFrame(() => {
-        fit();
-        addEventListener('resize', fit);
+        linked();
         firstStop().focus({preventScroll: true});
         // The close event comes a moment after the dialog has gone, and the
         // browser may have given the focus back to where it was: it goes where
