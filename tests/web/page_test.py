@@ -1,6 +1,6 @@
 """The page end to end in a real browser, by real input: every control's
 place, caption and font, focus and Tab, Calculate by mouse, Space and Enter,
-Enter and Esc in a box, Exit, the failure messages in their dialog with the
+Enter in a box, Esc in a box, Exit, the failure messages in their dialog with the
 results they empty, the live announcement, the decimal separator of the
 browser's language in the results and in typed numbers, a phone's viewport,
 the page's Content-Security-Policy (its own scripts by their hashes, and
@@ -13,6 +13,7 @@ Exits 0 when every check passed, 77 when a browser or driver is missing."""
 import base64
 import functools
 import hashlib
+import json
 import html.parser
 import http.server
 import pathlib
@@ -213,8 +214,8 @@ def key_paths(b, check, url, layout, separator):
     type_inputs(b, TYPICAL)
     b.keys([ENTER, ESCAPE])
     now = state(b)
-    check("Enter and Esc in a box do nothing",
-          now["texts"]["Label5"] == "" and not now["dialog"] and now["focus"] == "Text3"
+    check("Enter in a box calculates, Esc does nothing",
+          now["texts"]["Label5"] == want[0] and not now["dialog"] and now["focus"] == "Text3"
           and now["texts"]["Text3"] == "60", now)
 
     type_inputs(b, ("0", "400", "60"))
@@ -518,22 +519,122 @@ def content_policy(b, check, page, url, server):
 
 
 def phone(b, check, url, layout, width, height, set_viewport, press):
-    places, client, _ = layout
+    """A touch screen narrower than the form: one column, the same controls in
+    the same order, every target at least 44x44 CSS px, text at least 16 px,
+    nothing to scroll sideways; a tap calculates."""
     set_viewport(width, height)
     load(b, url)
-    scale = width / client[2]
-    at = rects(b)
-    check("phone: the form scales to the width", close_to(at["main"][2:], [width, client[3] * scale], 0.5), at["main"])
-    check("phone: nothing to scroll sideways",
-          b.js("return document.scrollingElement.scrollWidth;") <= width)
-    misplaced = [name for name, (at96, _) in places.items()
-                 if not close_to(at[name], [v * scale for v in at96], 0.5)]
-    check.equal("phone: every control where the form has it, scaled", misplaced, [])
+    tag = "phone %dx%d" % (width, height)
+    looks = b.js("""const out = {};
+        for (const e of document.querySelectorAll('main > *')) {
+            const r = e.getBoundingClientRect();
+            out[e.id] = {w: r.width, h: r.height, font: parseFloat(getComputedStyle(e).fontSize),
+                         target: e.matches('input, button')};
+        }
+        return out;""")
+    check.equal("%s: the same controls, in the reading order" % tag,
+                b.js("return [...document.querySelectorAll('main > *')].map(e => e.id);"),
+                [r["control"] for r in FORM["reading"]])
+    small = {n: l for n, l in looks.items() if l["target"] and (l["w"] < 44 or l["h"] < 44)}
+    check.equal("%s: every target at least 44x44 CSS px" % tag, small, {})
+    check.equal("%s: every text at least 16 px" % tag,
+                {n: l["font"] for n, l in looks.items() if n != "Image1" and l["font"] < 16}, {})
+    check("%s: the chart nearly the width of the screen" % tag, looks["Image1"]["w"] >= 0.9 * width, looks["Image1"])
+    check("%s: nothing to scroll sideways" % tag, b.js("return document.scrollingElement.scrollWidth;") <= width)
     type_inputs(b, TYPICAL)
     b.js("window.pointers = []; document.getElementById('Command1')"
          ".addEventListener('pointerdown', e => pointers.push(e.pointerType));")
+    b.js("document.getElementById('Command1').scrollIntoView({block: 'center'});")
     press("Command1")
-    check.equal("phone: Calculate by a tap", [b.js("return pointers;"), results(b)], [["touch"], list(TYPICAL_SHOWN)])
+    check.equal("%s: Calculate by a tap" % tag, [b.js("return pointers;"), results(b)], [["touch"], list(TYPICAL_SHOWN)])
+
+
+def web_ways(b, check, url, tag):
+    """What a page of the web does beside the form: a number keyboard, a link
+    that shares a calculation both ways, Enter in a box."""
+    check.equal("%s: the boxes ask for a number keyboard, nothing completed or corrected" % tag, b.js(
+        """return [...document.querySelectorAll('main input')].map(e => [e.inputMode, e.autocomplete,
+                   e.getAttribute('autocorrect'), e.spellcheck]);"""), [["decimal", "off", "off", False]] * 3)
+    load(b, url + "?Iam=120&Ua0=300&Uamin=30")
+    check.equal("%s: a shared link fills the boxes and calculates" % tag, b.wait(
+        "const r = ['Label5', 'Label7', 'Label11'].map(n => document.getElementById(n).textContent);"
+        "return r[0] ? [['Text1', 'Text2', 'Text3'].map(n => document.getElementById(n).value), r] : null;"),
+        [["120", "300", "30"], ["9000", "13.8", "4"]])
+    load(b, url + "?Iam=%3Cimg%20src%3Dx%20onerror%3Dwindow.ran%3D1%3E&Ua0=300&Uamin=30")
+    check.equal("%s: a hostile link reaches the box only as text" % tag, b.wait(
+        "return document.getElementById('message').open && [document.getElementById('Text1').value,"
+        " !!window.ran, document.querySelectorAll('main img').length];"),
+        ["<img src=x onerror=window.ran=1>", False, 1])
+    b.keys([ENTER])
+    load(b, url)
+    type_inputs(b, TYPICAL)
+    b.keys([ENTER])
+    check.equal("%s: Enter in a box calculates" % tag, results(b), list(TYPICAL_SHOWN))
+    check.equal("%s: the address then says what is shown" % tag,
+                b.js("return location.search;"), "?Iam=300&Ua0=400&Uamin=60")
+    b.keys([ESCAPE])
+    check.equal("%s: Esc in a box does nothing" % tag, [state(b)["focus"], state(b)["dialog"]], ["Text3", False])
+    b.click("Command2")
+    check.equal("%s: Exit takes the calculation out of the address" % tag, b.js("return location.search;"), "")
+
+
+def screenshot(b):
+    return base64.b64decode(b.cdp("Page.captureScreenshot", format="png")["data"])
+
+
+def devices(check, url, places, shots):
+    """Chromium as phones, zoomed, in dark and light themes and printed, and
+    the manifest's fields."""
+    b = browsers.Chromium()
+    try:
+        b.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        for width, height in ((360, 640), (390, 844)):
+            phone(b, check, url, None, width, height, lambda w, h: b.cdp(
+                "Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=3, mobile=True), b.touch)
+        b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+        # Zoom as the browser does it: the same window, fewer and larger CSS pixels.
+        for zoom in (2, 4):
+            b.cdp("Emulation.setDeviceMetricsOverride", width=1024 // zoom, height=768 // zoom,
+                  deviceScaleFactor=zoom, mobile=False)
+            load(b, url)
+            sizes = b.js("return [...document.querySelectorAll('main > :not(img)')]"
+                         ".map(e => parseFloat(getComputedStyle(e).fontSize));")
+            check("zoom %d00%%: text grows with it (at least %d device px)" % (zoom, 13 * zoom),
+                  min(sizes) * zoom >= 13 * zoom, sizes)
+        b.cdp("Emulation.setDeviceMetricsOverride", width=320, height=640, deviceScaleFactor=1, mobile=False)
+        load(b, url)
+        check("320 px: the page reflows, nothing to scroll sideways",
+              b.js("return document.scrollingElement.scrollWidth;") <= 320)
+        b.cdp("Emulation.clearDeviceMetricsOverride")
+        load(b, url)
+        at = rects(b)
+        check.equal("at the form's width the controls are at their rectangles",
+                    [n for n, (at96, _) in places.items() if [round(v, 3) for v in at[n]] != list(at96)], [])
+        chart = {}
+        for theme in ("light", "dark"):
+            b.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": theme}])
+            load(b, url)
+            (shots / ("page-%s.png" % theme)).write_bytes(screenshot(b))
+            chart[theme] = label_pixels(b, "Image1")
+            check("%s theme: the page's colours follow it" % theme, b.js(
+                "const c = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).map(Number);"
+                "return (c[0] + c[1] + c[2] < 384) === (arguments[0] === 'dark');", theme))
+        check("dark theme: the chart is drawn as in the light one", chart["dark"] == chart["light"])
+        b.cdp("Emulation.setEmulatedMedia", media="print", features=[])
+        shown_in_print = b.js("""const seen = e => getComputedStyle(e).display !== 'none';
+            return [...document.querySelectorAll('main > *')].filter(seen).map(e => e.id);""")
+        check.equal("print: the inputs, the results and the chart, not the buttons", shown_in_print,
+                    [r["control"] for r in FORM["reading"] if r["role"] != "button"])
+    finally:
+        b.close()
+
+
+def manifest_fields(b, check, server):
+    got = json.loads(b.cdp("Page.getAppManifest").get("data") or "{}")
+    check.equal("served: the manifest's id and colours",
+                [got.get("id"), got.get("theme_color"), got.get("background_color")], ["./", "#f0f0f0", "#f0f0f0"])
+    check("served: the manifest has a maskable icon",
+          any(i.get("purpose") == "maskable" and i.get("type") == "image/png" for i in got.get("icons", [])))
 
 
 def chromium_only(check, page, url, server_url, layout):
@@ -584,7 +685,7 @@ def chromium_only(check, page, url, server_url, layout):
         type_inputs(b, ("0", "1", "1"))
         b.click("Command1")
         check("accessibility: the message is a modal dialog named by the title, described by its text", any(
-            role == "dialog" and name == TITLE and desc == IAM_ZERO.replace("\n", " ") and props.get("modal") for role, name, desc, props
+            role == "alertdialog" and name == TITLE and desc == IAM_ZERO.replace("\n", " ") and props.get("modal") for role, name, desc, props
             in tree()))
         check.equal("no console errors from a file", b.console_errors(), [])
     finally:
@@ -617,6 +718,7 @@ def chromium_only(check, page, url, server_url, layout):
         def viewport(width, height):
             b.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=3, mobile=True)
         phone(b, check, url, layout, 360, 740, viewport, b.touch)
+        web_ways(b, check, url, "Chromium")
     finally:
         b.close()
 
@@ -635,6 +737,7 @@ def chromium_only(check, page, url, server_url, layout):
         finally:
             b.close()
 
+    devices(check, url, places, page.parent)
     content_policy(browsers.Chromium(), check, page, url, server_url)
     offline(browsers.Chromium(), check, server_url, manifest=True)
 
@@ -658,6 +761,7 @@ def offline(b, check, server, manifest):
             # Browsers offer to install a page only with an icon of 144 px or more.
             check("served: the manifest has the icon at 256 px, for installing",
                   '"sizes": "256x256", "type": "image/png"' in got.get("data", ""))
+            manifest_fields(b, check, server)
             check.equal("no console errors when served", b.console_errors(), [])
         server.stop()
         try:
@@ -812,6 +916,9 @@ def main():
                 run_cases(b, check, ".", "Firefox")
                 results_whole_and_copied(b, check, url)
                 phone(b, check, url, layout, 360, 740, b.viewport, b.touch)
+                b.viewport(1024, 768)
+                load(b, url)
+                web_ways(b, check, url, "Firefox")
             finally:
                 b.close()
             b = browsers.Firefox(language="ru-RU")
