@@ -619,6 +619,14 @@ def devices(check, url, places, shots):
             check("%s theme: the page's colours follow it" % theme, b.js(
                 "const c = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).map(Number);"
                 "return (c[0] + c[1] + c[2] < 384) === (arguments[0] === 'dark');", theme))
+            # A button is seen as one where its face or its edge differs from the form.
+            form = pixel_at(b, "return [m.right - 2, m.bottom - 2];")
+            for button in ("Command1", "Command2"):
+                face = pixel_at(b, "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                   "return [r.left + 4, r.top + 3];", button)
+                edge = pixel_at(b, "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                   "return [r.left, r.top + r.height / 2];", button)
+                check("%s theme: %s stands out from the form" % (theme, button), face != form or edge != form)
         check("dark theme: the chart is drawn as in the light one", chart["dark"] == chart["light"])
         b.cdp("Emulation.setEmulatedMedia", media="print", features=[])
         shown_in_print = b.js("""const seen = e => getComputedStyle(e).display !== 'none';
@@ -804,6 +812,14 @@ def result_looks(b):
                          text: e.textContent};
         }
         return out;""")
+
+
+def pixel_at(b, where, *args):
+    """The one pixel Chromium draws at the point the script gives (with `m`,
+    the form's rectangle), as PNG bytes."""
+    x, y = b.js("const m = document.querySelector('main').getBoundingClientRect();" + where, *args)
+    return b.cdp("Page.captureScreenshot", format="png",
+                 clip={"x": x, "y": y, "width": 1, "height": 1, "scale": 1})["data"]
 
 
 def label_pixels(b, name):
