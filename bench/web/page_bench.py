@@ -1,6 +1,8 @@
 """How soon the page is whole and usable, against a floor: the same page with
-its seventeen controls, chart and styles written out as static HTML and no
-program. Each is loaded from a local server (without the service worker), alternately, and
+its seventeen controls, chart and styles written out as static HTML, no
+program, and one script that binds the two buttons (floor.js beside this
+file). The goal: the page's first complete paint and interactive at most
+1.15 times the floor's. Each is loaded from a local server (without the service worker), alternately, and
 timed by the browser: navigation to the first complete paint (the chart's
 largest-contentful-paint, which comes with or after the first paint) and to
 interactive (DOMContentLoaded done: the form's handlers are bound before
@@ -22,6 +24,9 @@ sys.path.insert(0, str(here.parent.parent / "tests" / "web"))
 import browsers  # noqa: E402
 from page_test import Server  # noqa: E402
 
+# How much later than the floor the page may be painted and interactive.
+GOAL = 1.15
+
 TIMING = """return new Promise(done => {
     new PerformanceObserver(list => {
         const lcp = list.getEntries().filter(e => e.element && e.element.localName === 'img').pop();
@@ -30,7 +35,7 @@ TIMING = """return new Promise(done => {
         const fcp = performance.getEntriesByName('first-contentful-paint')[0];
         const started = () => {
             const mark = performance.getEntriesByName('velmora-started')[0];
-            if (document.querySelector('script') && !mark) return setTimeout(started, 1);
+            if (document.getElementById('program') && !mark) return setTimeout(started, 1);
             done([Math.max(fcp.startTime, lcp.startTime), nav.domContentLoadedEventEnd,
                   mark ? mark.startTime : nav.domContentLoadedEventEnd]);
         };
@@ -51,13 +56,17 @@ def main():
 
     b = browsers.Chromium()
     try:
-        # The floor: the page as it stands once built, less the program.
+        # The floor: the page as it stands once built, less the program and
+        # its policy, with the floor's one script that binds the buttons.
         b.open(page.as_uri())
         b.wait("return document.documentElement.dataset.ready !== undefined;")
         floor = b.js("""const copy = document.documentElement.cloneNode(true);
-            copy.querySelectorAll('script').forEach(s => s.remove());
+            copy.querySelectorAll('script, meta[http-equiv]').forEach(s => s.remove());
             delete copy.dataset.ready;
-            return '<!doctype html>\\n' + copy.outerHTML;""")
+            const script = document.createElement('script');
+            script.textContent = arguments[0];
+            copy.querySelector('body').append(script);
+            return '<!doctype html>\\n' + copy.outerHTML;""", (here / "floor.js").read_text(encoding="utf-8"))
         # Served without the service worker, which would answer for both.
         served = pathlib.Path(tempfile.mkdtemp(prefix="velmora-bench-"))
         shutil.copy(page, served / "index.html")
@@ -98,8 +107,11 @@ def main():
         means[name] = [statistics.mean(c) for c in columns]
         print("  %-12s %16s %16s %16s" % (name, *("%.1f (%.1f)" % (statistics.mean(c), statistics.median(c))
                                              for c in columns)))
-    print("  ratio of means %13.2fx %15.2fx %15.2fx   (goal: at most 1.15x)" % tuple(
-        means["index.html"][k] / means["floor.html"][k] for k in (0, 1, 2)))
+    ratios = [means["index.html"][k] / means["floor.html"][k] for k in (0, 1, 2)]
+    print("  ratio of means %13.2fx %15.2fx %15.2fx" % tuple(ratios))
+    # The goal is for the first two; the program starts after both.
+    print("  goal: painted and interactive at most %.2fx the floor's: %s" % (
+        GOAL, "met" if max(ratios[:2]) <= GOAL else "NOT met"))
     print("\nCalculate, captions set: %.3f ms (mean of 1000)" % calculate)
 
 

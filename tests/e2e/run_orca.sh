@@ -5,8 +5,16 @@
 # user namespace of its own. A missing tool, or no namespace to be had, is a
 # visible skip.
 #   run_orca.sh path/to/Velmora [directory for Orca's debug output]
+#   run_orca.sh TEST.py ARGUMENTS...   (another screen reader test, the page's)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+script=$here/velmora_orca.py
+case "${1:-}" in
+*.py)
+    script=$1
+    shift
+    ;;
+esac
 for tool in orca speech-dispatcher unshare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (run tools/setup.sh)"
@@ -33,5 +41,5 @@ if [ ${#namespace[@]} -eq 0 ]; then
     echo "SKIP: no PID namespace with a /proc of its own for Orca (unshare failed; user namespaces may be off)"
     exit 77
 fi
-exec "${namespace[@]}" /usr/bin/python3 "$here/velmora_orca.py" "$@" \
+exec "${namespace[@]}" /usr/bin/python3 "$script" "$@" \
     2> >(grep -v -e 'dbus-daemon\[' -e 'SpiRegistry' -e 'ignoring unknown child process' >&2)

@@ -1,6 +1,6 @@
 """The page end to end in a real browser, by real input: every control's
 place, caption and font, focus and Tab, Calculate by mouse, Space and Enter,
-Enter and Esc in a box, Exit, the failure messages in their dialog with the
+Enter in a box, Esc in a box, Exit, the failure messages in their dialog with the
 results they empty, the live announcement, the decimal separator of the
 browser's language in the results and in typed numbers, a phone's viewport,
 the page's Content-Security-Policy (its own scripts by their hashes, and
@@ -13,6 +13,7 @@ Exits 0 when every check passed, 77 when a browser or driver is missing."""
 import base64
 import functools
 import hashlib
+import json
 import html.parser
 import http.server
 import pathlib
@@ -24,25 +25,26 @@ import urllib.request
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
 from browsers import ENTER, ESCAPE, SHIFT, SPACE, TAB  # noqa: E402
-from harness import read_expected_layout  # noqa: E402
+from harness import read_expected_form, read_expected_layout  # noqa: E402
 
-# Written out by hand: what the window shows and says.
+# What the window shows and says, from the one table every front end is
+# checked against (tests/expected_form.h).
+FORM = read_expected_form()
 TITLE = "Velmora V1.1"
-CAPTIONS = {"Command2": "Выход", "Command1": "Рассчитать", "Label10": "Pa (W)", "Label9": "Push-Pull",
-            "Label8": "Velmora", "Label6": "Pout (W)", "Label4": "Raa (Ohm)", "Label3": "Uamin (V)",
-            "Label2": "Ua0 (V)", "Label1": "Iam (mA)"}
-BOX_NAMES = {"Text1": "Iam (mA)", "Text2": "Ua0 (V)", "Text3": "Uamin (V)"}
-RESULT_DESCRIPTIONS = {"Label5": "Raa (Ohm)", "Label7": "Pout (W)", "Label11": "Pa (W)"}
-IAM_ZERO = ("Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
-            "Введите в поле «Iam (mA)» число, отличное от нуля.")
-UA0_ZERO = ("Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
-            "Введите в поле «Ua0 (V)» число, отличное от нуля.")
-IAM_NO_NUMBER = ("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
-                 "Введите в поле «Iam (mA)» число, отличное от нуля.")
-UA0_NO_NUMBER = ("В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
-                 "Введите в поле «Ua0 (V)» число, отличное от нуля.")
-TYPICAL = ("300", "400", "60")
-TYPICAL_SHOWN = ("4533.3", "43.3", "14.3")
+# A caption's text is what the table names it by at start.
+CAPTIONS = {r["control"]: r["start"][0] for r in FORM["reading"] if r["role"] in ("label", "button") and r["start"][0]}
+
+
+def case(what, separator="."):
+    return next(c for c in FORM["cases"] if c["what"] == what and c["separator"] == separator)
+
+
+IAM_ZERO = case("Iam is 0")["message"]
+UA0_ZERO = case("Ua0 is 0")["message"]
+IAM_NO_NUMBER = case("Iam holds no number")["message"]
+UA0_NO_NUMBER = case("Ua0 holds no number")["message"]
+TYPICAL = case("success")["inputs"]
+TYPICAL_SHOWN = case("success")["results"]
 SEPARATORS = {"en-GB": ".", "ru-RU": ",", "de-DE": ","}
 
 
@@ -162,8 +164,9 @@ def key_paths(b, check, url, layout, separator):
         check.equal("%s in bold at %s pt" % (name, "12" if name in twelve else "9.75"), font,
                     ["16px" if name in twelve else "13px", "700", "normal"])
 
-    check.equal("focus starts in Text1", b.wait(
-        "return document.activeElement.id === 'Text1' && 'Text1';", timeout=5), "Text1")
+    check.equal("the first focus is the table's", b.wait(
+        "return document.activeElement.id === arguments[0] && arguments[0];", FORM["first_focus"], timeout=5),
+        FORM["first_focus"])
     visited = []
     for _ in range(4):
         b.keys([TAB])
@@ -181,20 +184,20 @@ def key_paths(b, check, url, layout, separator):
     type_inputs(b, TYPICAL)
     b.click("Command1")
     check.equal("Calculate by mouse", results(b), want)
+    said = case("success", separator)["announcement"]
     check.equal("results announced", b.wait(
-        "const t = document.getElementById('announce').textContent; return t || null;"),
-        "Raa (Ohm) %s; Pout (W) %s; Pa (W) %s" % tuple(want))
+        "const t = document.getElementById('announce').textContent; return t || null;"), said)
     b.js("""window.said = [];
         new MutationObserver(() => said.push(document.getElementById('announce').textContent))
             .observe(document.getElementById('announce'), {childList: true, characterData: true, subtree: true});""")
     b.click("Command1")
     check.equal("the same results announced again", b.wait(
-        "return said.length >= 2 ? said.slice(-2) : null;"), ["", "Raa (Ohm) %s; Pout (W) %s; Pa (W) %s" % tuple(want)])
+        "return said.length >= 2 ? said.slice(-2) : null;"), ["", said])
 
     b.click("Command2")
     after = state(b)
     check.equal("Exit by mouse gives the start state", after["texts"], start_state())
-    check.equal("after Exit the focus is in Text1", after["focus"], "Text1")
+    check.equal("after Exit the focus is where it starts", after["focus"], FORM["first_focus"])
 
     type_inputs(b, TYPICAL)
     b.keys([TAB])
@@ -211,8 +214,8 @@ def key_paths(b, check, url, layout, separator):
     type_inputs(b, TYPICAL)
     b.keys([ENTER, ESCAPE])
     now = state(b)
-    check("Enter and Esc in a box do nothing",
-          now["texts"]["Label5"] == "" and not now["dialog"] and now["focus"] == "Text3"
+    check("Enter in a box calculates, Esc does nothing",
+          now["texts"]["Label5"] == want[0] and not now["dialog"] and now["focus"] == "Text3"
           and now["texts"]["Text3"] == "60", now)
 
     type_inputs(b, ("0", "400", "60"))
@@ -224,8 +227,10 @@ def key_paths(b, check, url, layout, separator):
     check("Iam = 0: the message takes the focus", now["inDialog"], now)
     check.equal("Iam = 0: no result is set", results(b), ["", "", ""])
     b.keys([ENTER])
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Iam is 0')["focus"], timeout=5)
     now = state(b)
-    check("Enter closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
+    check("Enter closes the message, the focus in the box it names",
+          not now["dialog"] and now["focus"] == case("Iam is 0")["focus"], now)
 
     type_inputs(b, TYPICAL)
     b.click("Command1")
@@ -240,8 +245,10 @@ def key_paths(b, check, url, layout, separator):
     check.equal("Ua0 = 0: what was announced is taken back", b.js(
         "return document.getElementById('announce').textContent;"), "")
     b.keys([ESCAPE])
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Ua0 is 0')["focus"], timeout=5)
     now = state(b)
-    check("Esc closes the message and the focus comes back", not now["dialog"] and now["focus"] == "Command1", now)
+    check("Esc closes the message, the focus in the box it names",
+          not now["dialog"] and now["focus"] == case("Ua0 is 0")["focus"], now)
 
     # A box with no number at all is told as such; nothing of the last results stays.
     for typed in ("", "abc", "-", "."):
@@ -256,6 +263,131 @@ def key_paths(b, check, url, layout, separator):
         type_inputs(b, ("12,5", "400", "60"))
         b.click("Command1")
         check.equal("12,5 reads as 12 where the separator is a point", results(b), ["113333.3", "1.7", "0.6"])
+
+
+# The table's roles as the browsers' accessibility trees have them: a caption
+# is a box's label, a plain text, or a result's status.
+CHROMIUM_ROLES = {"button": {"button"}, "textBox": {"textbox"}, "picture": {"image", "img"},
+                  "label": {"LabelText", "generic", "status"}}
+FIREFOX_ROLES = {"button": "button", "textBox": "textbox", "picture": "image", "label": "status"}
+
+
+def chromium_reading(b):
+    """The form's controls as Chromium's accessibility tree has them, in its
+    order: [(control, role, name, description)]. A caption with no name of its
+    own (a box's label, a plain text) is read by the text inside it."""
+    ids = {}
+
+    def walk(node):
+        attributes = node.get("attributes", [])
+        if "id" in attributes:
+            ids[node["backendNodeId"]] = attributes[attributes.index("id") + 1]
+        for child in node.get("children", []) + node.get("shadowRoots", []):
+            walk(child)
+    walk(b.cdp("DOM.getDocument", depth=-1, pierce=True)["root"])
+    nodes = b.cdp("Accessibility.getFullAXTree")["nodes"]
+    by_id = {n["nodeId"]: n for n in nodes}
+    controls = {r["control"] for r in FORM["reading"]}
+
+    def value(node, key):
+        return node.get(key, {}).get("value", "")
+
+    def text_in(node):
+        return "".join(value(c, "name") if value(c, "role") == "StaticText" else text_in(c)
+                       for c in (by_id[i] for i in node.get("childIds", []) if i in by_id))
+    out = []
+
+    def visit(node):
+        control = ids.get(node.get("backendDOMNodeId"))
+        if control in controls and not node.get("ignored"):
+            role = value(node, "role")
+            name = value(node, "name") or (text_in(node) if role in ("LabelText", "generic") else "")
+            out.append((control, role, name, value(node, "description")))
+            return
+        for i in node.get("childIds", []):
+            if i in by_id:
+                visit(by_id[i])
+    visit(next(n for n in nodes if "parentId" not in n))
+    return out
+
+
+def firefox_reading(b):
+    """The form's controls as Firefox's accessibility tree finds them (by
+    role, and by name), in the page's order: [(control, role, name, None)].
+    A plain text is generic there, named by nothing: it is found by its role
+    and read by its text."""
+    main = b.command("browsingContext.locateNodes", context=b.context,
+                     locator={"type": "css", "value": "main"})["nodes"]
+
+    def located(value):
+        found = b.command("browsingContext.locateNodes", context=b.context, startNodes=main,
+                          locator={"type": "accessibility", "value": value})["nodes"]
+        return [n["value"]["attributes"]["id"] for n in found if "id" in n["value"].get("attributes", {})]
+    roles, names = {}, {}
+    for role in ("button", "textbox", "image", "status", "generic"):
+        for control in located({"role": role}):
+            roles[control] = role
+    for r in FORM["reading"]:
+        for stage in ("start", "point", "comma"):
+            name = r[stage][0]
+            if name and name not in names:
+                names[name] = located({"name": name})
+    order = b.js("""const ids = arguments[0].split(' ');
+        return [...document.querySelectorAll('main *')].map(e => e.id).filter(i => ids.includes(i));""",
+                 " ".join(set(roles) | {c for found in names.values() for c in found}))
+    out = []
+    for control in order:
+        role = roles.get(control, "")
+        name = next((n for n, found in names.items() if control in found), "")
+        if role == "generic":
+            name = b.js("return document.getElementById(arguments[0]).textContent;", control)
+        out.append((control, role, name, None))
+    return out
+
+
+def check_reading(check, got, stage, tag, names_only=False):
+    """The controls' order, roles, names and descriptions against the table,
+    at `stage` ("start", "point", "comma")."""
+    check.equal("%s: the reading order" % tag, [g[0] for g in got], [r["control"] for r in FORM["reading"]])
+    read = {g[0]: g[1:] for g in got}
+    for r in FORM["reading"]:
+        role, name, description = read.get(r["control"], (None, None, None))
+        if names_only:
+            ok = name == r[stage][0] and (role == FIREFOX_ROLES[r["role"]] or r["role"] == "label")
+        else:
+            ok = role in CHROMIUM_ROLES[r["role"]] and (name, description) == r[stage]
+        check("%s: %s a %s named %r%s" % (tag, r["control"], r["role"], r[stage][0],
+                                          "" if names_only else ", described %r" % r[stage][1]), ok,
+              "got %r" % ((role, name, description),))
+
+
+def run_cases(b, check, separator, tag):
+    """The table's cases under the separator, each calculated by Space on
+    Calculate: the results, what is announced, the message and where the
+    focus is once it is closed by Enter."""
+    for c in FORM["cases"]:
+        if c["separator"] != separator:
+            continue
+        name = "%s: %s (%s)" % (tag, c["what"], " / ".join(c["inputs"]))
+        type_inputs(b, c["inputs"])
+        b.js("document.getElementById(document.querySelector('main').dataset.calculate).focus();")
+        b.keys([SPACE])
+        now = state(b)
+        check.equal(name + ": results and message", [results(b), now["dialog"], now["message"] if now["dialog"] else ""],
+                    [list(c["results"]), bool(c["message"]), c["message"]])
+        if c["announcement"]:
+            check.equal(name + ": announced", b.wait(
+                "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
+                c["announcement"], timeout=5), c["announcement"])
+        else:
+            check.equal(name + ": nothing announced", b.js("return document.getElementById('announce').textContent;"), "")
+        if c["message"]:
+            b.keys([ENTER])
+        # The focus is put once the dialog has gone; after a success it stays.
+        want = c["focus"] or "Command1"
+        check.equal(name + ": the focus after it", b.wait(
+            "const f = document.activeElement && document.activeElement.id; return f === arguments[0] ? f : null;",
+            want, timeout=5) or state(b)["focus"], want)
 
 
 def failure(b, check, name, inputs, message, want):
@@ -387,22 +519,130 @@ def content_policy(b, check, page, url, server):
 
 
 def phone(b, check, url, layout, width, height, set_viewport, press):
-    places, client, _ = layout
+    """A touch screen narrower than the form: one column, the same controls in
+    the same order, every target at least 44x44 CSS px, text at least 16 px,
+    nothing to scroll sideways; a tap calculates."""
     set_viewport(width, height)
     load(b, url)
-    scale = width / client[2]
-    at = rects(b)
-    check("phone: the form scales to the width", close_to(at["main"][2:], [width, client[3] * scale], 0.5), at["main"])
-    check("phone: nothing to scroll sideways",
-          b.js("return document.scrollingElement.scrollWidth;") <= width)
-    misplaced = [name for name, (at96, _) in places.items()
-                 if not close_to(at[name], [v * scale for v in at96], 0.5)]
-    check.equal("phone: every control where the form has it, scaled", misplaced, [])
+    tag = "phone %dx%d" % (width, height)
+    looks = b.js("""const out = {};
+        for (const e of document.querySelectorAll('main > *')) {
+            const r = e.getBoundingClientRect();
+            out[e.id] = {w: r.width, h: r.height, font: parseFloat(getComputedStyle(e).fontSize),
+                         target: e.matches('input, button')};
+        }
+        return out;""")
+    check.equal("%s: the same controls, in the reading order" % tag,
+                b.js("return [...document.querySelectorAll('main > *')].map(e => e.id);"),
+                [r["control"] for r in FORM["reading"]])
+    small = {n: l for n, l in looks.items() if l["target"] and (l["w"] < 44 or l["h"] < 44)}
+    check.equal("%s: every target at least 44x44 CSS px" % tag, small, {})
+    check.equal("%s: every text at least 16 px" % tag,
+                {n: l["font"] for n, l in looks.items() if n != "Image1" and l["font"] < 16}, {})
+    check("%s: the chart nearly the width of the screen" % tag, looks["Image1"]["w"] >= 0.9 * width, looks["Image1"])
+    check("%s: nothing to scroll sideways" % tag, b.js("return document.scrollingElement.scrollWidth;") <= width)
     type_inputs(b, TYPICAL)
     b.js("window.pointers = []; document.getElementById('Command1')"
          ".addEventListener('pointerdown', e => pointers.push(e.pointerType));")
+    b.js("document.getElementById('Command1').scrollIntoView({block: 'center'});")
     press("Command1")
-    check.equal("phone: Calculate by a tap", [b.js("return pointers;"), results(b)], [["touch"], list(TYPICAL_SHOWN)])
+    check.equal("%s: Calculate by a tap" % tag, [b.js("return pointers;"), results(b)], [["touch"], list(TYPICAL_SHOWN)])
+
+
+def web_ways(b, check, url, tag):
+    """What a page of the web does beside the form: a number keyboard, a link
+    that shares a calculation both ways, Enter in a box."""
+    check.equal("%s: the boxes ask for a number keyboard, nothing completed or corrected" % tag, b.js(
+        """return [...document.querySelectorAll('main input')].map(e => [e.inputMode, e.autocomplete,
+                   e.getAttribute('autocorrect'), e.spellcheck]);"""), [["decimal", "off", "off", False]] * 3)
+    load(b, url + "?Iam=120&Ua0=300&Uamin=30")
+    check.equal("%s: a shared link fills the boxes and calculates" % tag, b.wait(
+        "const r = ['Label5', 'Label7', 'Label11'].map(n => document.getElementById(n).textContent);"
+        "return r[0] ? [['Text1', 'Text2', 'Text3'].map(n => document.getElementById(n).value), r] : null;"),
+        [["120", "300", "30"], ["9000", "13.8", "4"]])
+    load(b, url + "?Iam=%3Cimg%20src%3Dx%20onerror%3Dwindow.ran%3D1%3E&Ua0=300&Uamin=30")
+    check.equal("%s: a hostile link reaches the box only as text" % tag, b.wait(
+        "return document.getElementById('message').open && [document.getElementById('Text1').value,"
+        " !!window.ran, document.querySelectorAll('main img').length];"),
+        ["<img src=x onerror=window.ran=1>", False, 1])
+    b.keys([ENTER])
+    load(b, url)
+    type_inputs(b, TYPICAL)
+    b.keys([ENTER])
+    check.equal("%s: Enter in a box calculates" % tag, results(b), list(TYPICAL_SHOWN))
+    check.equal("%s: the address then says what is shown" % tag,
+                b.js("return location.search;"), "?Iam=300&Ua0=400&Uamin=60")
+    b.keys([ESCAPE])
+    check.equal("%s: Esc in a box does nothing" % tag, [state(b)["focus"], state(b)["dialog"]], ["Text3", False])
+    b.click("Command2")
+    check.equal("%s: Exit takes the calculation out of the address" % tag, b.js("return location.search;"), "")
+
+
+def screenshot(b):
+    return base64.b64decode(b.cdp("Page.captureScreenshot", format="png")["data"])
+
+
+def devices(check, url, places, shots):
+    """Chromium as phones, zoomed, in dark and light themes and printed, and
+    the manifest's fields."""
+    b = browsers.Chromium()
+    try:
+        b.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        for width, height in ((360, 640), (390, 844)):
+            phone(b, check, url, None, width, height, lambda w, h: b.cdp(
+                "Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=3, mobile=True), b.touch)
+        b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+        # Zoom as the browser does it: the same window, fewer and larger CSS pixels.
+        for zoom in (2, 4):
+            b.cdp("Emulation.setDeviceMetricsOverride", width=1024 // zoom, height=768 // zoom,
+                  deviceScaleFactor=zoom, mobile=False)
+            load(b, url)
+            sizes = b.js("return [...document.querySelectorAll('main > :not(img)')]"
+                         ".map(e => parseFloat(getComputedStyle(e).fontSize));")
+            check("zoom %d00%%: text grows with it (at least %d device px)" % (zoom, 13 * zoom),
+                  min(sizes) * zoom >= 13 * zoom, sizes)
+        b.cdp("Emulation.setDeviceMetricsOverride", width=320, height=640, deviceScaleFactor=1, mobile=False)
+        load(b, url)
+        check("320 px: the page reflows, nothing to scroll sideways",
+              b.js("return document.scrollingElement.scrollWidth;") <= 320)
+        b.cdp("Emulation.clearDeviceMetricsOverride")
+        load(b, url)
+        at = rects(b)
+        check.equal("at the form's width the controls are at their rectangles",
+                    [n for n, (at96, _) in places.items() if [round(v, 3) for v in at[n]] != list(at96)], [])
+        chart = {}
+        for theme in ("light", "dark"):
+            b.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": theme}])
+            load(b, url)
+            (shots / ("page-%s.png" % theme)).write_bytes(screenshot(b))
+            chart[theme] = label_pixels(b, "Image1")
+            check("%s theme: the page's colours follow it" % theme, b.js(
+                "const c = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).map(Number);"
+                "return (c[0] + c[1] + c[2] < 384) === (arguments[0] === 'dark');", theme))
+            # A button is seen as one where its face or its edge differs from the form.
+            form = pixel_at(b, "return [m.right - 2, m.bottom - 2];")
+            for button in ("Command1", "Command2"):
+                face = pixel_at(b, "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                   "return [r.left + 4, r.top + 3];", button)
+                edge = pixel_at(b, "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                   "return [r.left, r.top + r.height / 2];", button)
+                check("%s theme: %s stands out from the form" % (theme, button), face != form or edge != form)
+        check("dark theme: the chart is drawn as in the light one", chart["dark"] == chart["light"])
+        b.cdp("Emulation.setEmulatedMedia", media="print", features=[])
+        shown_in_print = b.js("""const seen = e => getComputedStyle(e).display !== 'none';
+            return [...document.querySelectorAll('main > *')].filter(seen).map(e => e.id);""")
+        check.equal("print: the inputs, the results and the chart, not the buttons", shown_in_print,
+                    [r["control"] for r in FORM["reading"] if r["role"] != "button"])
+    finally:
+        b.close()
+
+
+def manifest_fields(b, check, server):
+    got = json.loads(b.cdp("Page.getAppManifest").get("data") or "{}")
+    check.equal("served: the manifest's id and colours",
+                [got.get("id"), got.get("theme_color"), got.get("background_color")], ["./", "#f0f0f0", "#f0f0f0"])
+    check("served: the manifest has a maskable icon",
+          any(i.get("purpose") == "maskable" and i.get("type") == "image/png" for i in got.get("icons", [])))
 
 
 def chromium_only(check, page, url, server_url, layout):
@@ -445,17 +685,7 @@ def chromium_only(check, page, url, server_url, layout):
             return out
 
         nodes = tree()
-        for box, caption in BOX_NAMES.items():
-            check("accessibility: a text box named %r" % caption, any(
-                role == "textbox" and name == caption for role, name, _, _ in nodes))
-        for button in ("Рассчитать", "Выход"):
-            check("accessibility: a button named %r" % button, any(
-                role == "button" and name == button for role, name, _, _ in nodes))
-        for result, caption in RESULT_DESCRIPTIONS.items():
-            check("accessibility: a result described by %r" % caption, any(
-                role == "status" and desc == caption for role, _, desc, _ in nodes))
-        check("accessibility: the chart is an image with a text", any(
-            role in ("image", "img") and len(name) > 10 for role, name, _, _ in nodes))
+        check_reading(check, chromium_reading(b), "start", "Chromium at start")
         check("accessibility: the form is the main region, named by the title", any(
             role == "main" and name == TITLE for role, name, _, _ in nodes))
         check("accessibility: a polite live region", any(
@@ -463,7 +693,7 @@ def chromium_only(check, page, url, server_url, layout):
         type_inputs(b, ("0", "1", "1"))
         b.click("Command1")
         check("accessibility: the message is a modal dialog named by the title, described by its text", any(
-            role == "dialog" and name == TITLE and desc == IAM_ZERO.replace("\n", " ") and props.get("modal") for role, name, desc, props
+            role == "alertdialog" and name == TITLE and desc == IAM_ZERO.replace("\n", " ") and props.get("modal") for role, name, desc, props
             in tree()))
         check.equal("no console errors from a file", b.console_errors(), [])
     finally:
@@ -496,6 +726,7 @@ def chromium_only(check, page, url, server_url, layout):
         def viewport(width, height):
             b.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=3, mobile=True)
         phone(b, check, url, layout, 360, 740, viewport, b.touch)
+        web_ways(b, check, url, "Chromium")
     finally:
         b.close()
 
@@ -508,27 +739,13 @@ def chromium_only(check, page, url, server_url, layout):
             check.equal("%s: the separator of the language" % language, results(b),
                         shown(TYPICAL_SHOWN, SEPARATORS[language]))
             if language == "ru-RU":
+                check_reading(check, chromium_reading(b), "comma", "Chromium, ru-RU, after Calculate")
+                run_cases(b, check, ",", "Chromium, ru-RU")
                 comma_language(b, check, url, language)
-                # An emptied result has no text for a screen reader; the ones
-                # reached have their values. A status takes no name from its
-                # text: what is read is the text inside it.
-                type_inputs(b, ("120", "0", "50"))
-                b.click("Command1")
-                b.keys([ENTER])
-                nodes = {n["nodeId"]: n for n in b.cdp("Accessibility.getFullAXTree")["nodes"]}
-
-                def text_in(node):
-                    return "".join(child.get("name", {}).get("value", "") if child.get("role", {}).get("value") in
-                                   ("StaticText", "text") else text_in(child)
-                                   for child in (nodes[c] for c in node.get("childIds", []) if c in nodes))
-                read = {n.get("description", {}).get("value", ""): (n.get("name", {}).get("value", ""), text_in(n))
-                        for n in nodes.values() if n.get("role", {}).get("value") == "status"}
-                check.equal("ru-RU: the results' accessible names and texts after 120 / 0 / 50",
-                            [read.get(caption) for caption in RESULT_DESCRIPTIONS.values()],
-                            [("", "-1666,7"), ("", "-2,6"), ("", "")])
         finally:
             b.close()
 
+    devices(check, url, places, page.parent)
     content_policy(browsers.Chromium(), check, page, url, server_url)
     offline(browsers.Chromium(), check, server_url, manifest=True)
 
@@ -552,6 +769,7 @@ def offline(b, check, server, manifest):
             # Browsers offer to install a page only with an icon of 144 px or more.
             check("served: the manifest has the icon at 256 px, for installing",
                   '"sizes": "256x256", "type": "image/png"' in got.get("data", ""))
+            manifest_fields(b, check, server)
             check.equal("no console errors when served", b.console_errors(), [])
         server.stop()
         try:
@@ -594,6 +812,14 @@ def result_looks(b):
                          text: e.textContent};
         }
         return out;""")
+
+
+def pixel_at(b, where, *args):
+    """The one pixel Chromium draws at the point the script gives (with `m`,
+    the form's rectangle), as PNG bytes."""
+    x, y = b.js("const m = document.querySelector('main').getBoundingClientRect();" + where, *args)
+    return b.cdp("Page.captureScreenshot", format="png",
+                 clip={"x": x, "y": y, "width": 1, "height": 1, "scale": 1})["data"]
 
 
 def label_pixels(b, name):
@@ -685,6 +911,11 @@ def main():
             b = browsers.Chromium(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                load(b, url)
+                type_inputs(b, TYPICAL)
+                b.click("Command1")
+                check_reading(check, chromium_reading(b), "point", "Chromium after Calculate")
+                run_cases(b, check, ".", "Chromium")
                 results_whole_and_copied(b, check, url)
             finally:
                 b.close()
@@ -693,8 +924,17 @@ def main():
             b = browsers.Firefox(language="en-GB")
             try:
                 key_paths(b, check, url, layout, ".")
+                load(b, url)
+                check_reading(check, firefox_reading(b), "start", "Firefox at start", names_only=True)
+                type_inputs(b, TYPICAL)
+                b.click("Command1")
+                check_reading(check, firefox_reading(b), "point", "Firefox after Calculate", names_only=True)
+                run_cases(b, check, ".", "Firefox")
                 results_whole_and_copied(b, check, url)
                 phone(b, check, url, layout, 360, 740, b.viewport, b.touch)
+                b.viewport(1024, 768)
+                load(b, url)
+                web_ways(b, check, url, "Firefox")
             finally:
                 b.close()
             b = browsers.Firefox(language="ru-RU")
@@ -703,6 +943,8 @@ def main():
                 type_inputs(b, TYPICAL)
                 b.click("Command1")
                 check.equal("ru-RU: the separator of the language", results(b), shown(TYPICAL_SHOWN, ","))
+                check_reading(check, firefox_reading(b), "comma", "Firefox, ru-RU, after Calculate", names_only=True)
+                run_cases(b, check, ",", "Firefox, ru-RU")
                 comma_language(b, check, url, "ru-RU")
             finally:
                 b.close()

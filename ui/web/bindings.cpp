@@ -4,7 +4,7 @@
 // description. An answer is one UTF-8 text of fields parted by U+001F:
 // whether the program ends ("1" or "0"), the message, the announcement, the
 // control the focus goes to after the message (empty for none), then each
-// caption's label and text.
+// caption's label, text and the accessible name it gives the label.
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
@@ -52,6 +52,8 @@ const char *carried(const ui::Response &response)
         answer += ui::describe(caption.label).name;
         answer += fieldEnd;
         answer += caption.text;
+        answer += fieldEnd;
+        answer += ui::accessibleName(caption.label, caption.text);
     }
     return answer.c_str();
 }

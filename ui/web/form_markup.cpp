@@ -94,8 +94,11 @@ std::string element(const ui::ControlDescription &c)
     case ui::ControlKind::commandButton:
         return "<button type=\"button\"" + common + ">" + escaped(c.caption) + "</button>";
     case ui::ControlKind::textBox:
+        // A box asks for a keyboard of numbers, and nothing is completed or
+        // corrected in it.
         return "<input type=\"text\"" + common + " value=\"" + escaped(c.caption) +
-               "\" autocomplete=\"off\" spellcheck=\"false\">";
+               "\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" autocapitalize=\"off\""
+               " spellcheck=\"false\">";
     case ui::ControlKind::picture:
         return "<img" + common + " src=\"" + std::string(chartSource) + "\" alt=\"" +
                escaped(ui::accessibleName(c.id, c.caption)) + "\" aria-describedby=\"" + descriptionId(c) +
@@ -110,9 +113,12 @@ std::string element(const ui::ControlDescription &c)
         }
     }
     if (caption) {
-        // Its name follows its text, the caption the form sets.
-        return "<output" + common + " aria-labelledby=\"" + id + "\" aria-describedby=\"" +
-               escaped(caption->name) + "\" aria-live=\"off\">" + escaped(c.caption) + "</output>";
+        // Named as the form says (by its text, none while empty); the page's
+        // script names it again with each caption the form sets.
+        const std::string_view name = ui::accessibleName(c.id, c.caption);
+        return "<output" + common + (name.empty() ? "" : " aria-label=\"" + escaped(name) + "\"") +
+               " aria-describedby=\"" + escaped(caption->name) + "\" aria-live=\"off\">" +
+               escaped(c.caption) + "</output>";
     }
     return "<span" + common + ">" + escaped(c.caption) + "</span>";
 }
@@ -141,8 +147,8 @@ int main()
     out += std::string(iconText(ui::failureDialog.icon)) + "\n";
     // The chart's description, out of the form, where no one sees it.
     const ui::ControlDescription &chart = ui::describe(ui::chartPicture);
-    out += "<span id=\"" + descriptionId(chart) + "\" hidden>" + escaped(ui::accessibleDescription(chart.id)) +
-           "</span>\n";
+    out += "<span id=\"" + descriptionId(chart) + "\" hidden>" +
+           escaped(ui::accessibleDescription(chart.id)) + "</span>\n";
     // What Calculate reads and writes, which button is which, and where the focus starts.
     out += "<main id=\"" + escaped(ui::formName) + "\" aria-label=\"" + escaped(ui::formTitle) +
            "\" style=\"width:" + number(client.width) + "px;height:" + number(client.height) +

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the page: the form's markup and its failure dialog's title, button
-and icon, written by the markup program from the window's description, the page's script, the program's script as text and its
-WebAssembly as a data URL put into the HTML, the chart and the icon as data
-URLs, and the page's Content-Security-Policy, which admits these scripts by
-their hashes and nothing from elsewhere; beside it the manifest and the
-service worker, which names its cache after what it serves.
+and icon, written by the markup program from the window's description, the
+page's script, the program's script as text and its WebAssembly as a data
+URL put into the HTML, the chart and the icon as data URLs, and the page's
+Content-Security-Policy, which admits these scripts by their hashes and
+nothing from elsewhere; beside it the manifest and the service worker,
+which names its cache after what it serves.
 
     make_page.py SOURCE_DIR PROGRAM_JS ASSETS_DIR OUT_DIR NODE MARKUP_JS NOTICES_JSON
 
@@ -17,8 +18,10 @@ import gzip
 import hashlib
 import pathlib
 import re
+import struct
 import subprocess
 import sys
+import zlib
 
 
 def data_url(path, mime):
@@ -63,6 +66,81 @@ def policy(scripts, style):
     return "; ".join(directives)
 
 
+def narrow_layout(form):
+    """What the narrow layout takes from the form's markup: the width below
+    which it holds, the form's own less a hair, and the order of the labels
+    that caption nothing, the attribution, put last, after the chart."""
+    width = float(re.search(r'<main [^>]*style="width:([0-9.]+)px', form).group(1))
+    described = set(re.findall(r'aria-describedby="([^"]+)"', form))
+    loose = [i for i in re.findall(r'<span id="([^"]+)"', form) if i not in described]
+    order = "%s { order: 3; }" % ", ".join("#" + i for i in loose) if loose else ""
+    return "%g" % (width - 0.02), order
+
+
+def png_rgba(path):
+    """The pixels of an 8-bit RGBA PNG, not interlaced: (width, height, rows
+    of bytes)."""
+    data = path.read_bytes()
+    at, packed, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        sys.exit("make_page: %s is not an 8-bit RGBA PNG" % path)
+    raw, stride, rows = zlib.decompress(packed), width * 4, []
+    previous = bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = previous[x]
+            c = previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def maskable_icon(path, background):
+    """The icon for a launcher that crops it to any shape: the icon whole in
+    the middle of a square twice its size, on the manifest's background,
+    opaque. Its corners reach 0.71 of the square's half, inside the circle of
+    0.8 that every mask keeps. An RGB PNG."""
+    width, height, rows = png_rgba(path)
+    size = 2 * max(width, height)
+    plate = bytes(int(background[i:i + 2], 16) for i in (1, 3, 5))
+    out = [bytearray(plate * size) for _ in range(size)]
+    left, top = (size - width) // 2, (size - height) // 2
+    for y, row in enumerate(rows):
+        line = out[top + y]
+        for x in range(width):
+            r, g, b, a = row[4 * x:4 * x + 4]
+            for i, v in enumerate((r, g, b)):
+                line[3 * (left + x) + i] = (v * a + plate[i] * (255 - a) + 127) // 255
+    raw = b"".join(b"\0" + bytes(line) for line in out)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return size, "data:image/png;base64," + base64.b64encode(png).decode("ascii")
+
+
 def main():
     source, program, assets, out = (pathlib.Path(a) for a in sys.argv[1:5])
     node, markup_program = sys.argv[5:7]
@@ -76,11 +154,14 @@ def main():
         sys.exit("make_page: the form's markup is cut short")
     form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
+    # The dialog's text in the captions' faces, as the form's markup lists them.
+    faces = re.search(r'<main [^>]*font-family:([^;"]+)', form).group(1).replace("&quot;", '"')
     page = (source / "index.html").read_text(encoding="utf-8")
     page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
             .replace("@VELMORA_MESSAGE_TITLE@", message_title)
             .replace("@VELMORA_MESSAGE_BUTTON@", message_button)
             .replace("@VELMORA_MESSAGE_ICON@", message_icon)
+            .replace("@VELMORA_FACES@", faces)
             .replace("@VELMORA_FORM@", form.strip())
             # gzipped: the page is read the sooner for it, and the browser unpacks it
             .replace("@VELMORA_WASM@", "data:application/gzip;base64," + base64.b64encode(
@@ -88,6 +169,8 @@ def main():
             .replace("@VELMORA_PAGE_SCRIPT@", script)
             .replace("@VELMORA_PROGRAM@", program_script)
             .replace("@VELMORA_NOTICES@", notices))
+    narrow, order = narrow_layout(form)
+    page = page.replace("@VELMORA_NARROW@", narrow).replace("@VELMORA_NARROW_ORDER@", order)
     style = re.search(r"<style>(.*?)</style>", page, re.S)
     if style is None or page.count("<style") != 1 or page.count("<script>") != 1:
         sys.exit("make_page: the page needs one <style> and one inline <script> for its policy")
@@ -97,6 +180,9 @@ def main():
     for size in (48, 256):
         manifest = manifest.replace("@VELMORA_ICON_%d@" % size,
                                     data_url(assets / ("velmora-%d.png" % size), "image/png"))
+    background = re.search(r'"background_color": "(#[0-9a-f]{6})"', manifest).group(1)
+    size, maskable = maskable_icon(assets / "velmora-256.png", background)
+    manifest = manifest.replace("@VELMORA_MASKABLE@", maskable).replace("@VELMORA_MASKABLE_SIZE@", "%dx%d" % (size, size))
     version = hashlib.sha256((page + manifest).encode("utf-8")).hexdigest()[:16]
     worker = (source / "sw.js").read_text(encoding="utf-8").replace("@VELMORA_VERSION@", version)
     for name, text in (("index.html", page), ("manifest.webmanifest", manifest), ("sw.js", worker)):

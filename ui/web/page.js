@@ -13,19 +13,12 @@ var Module = {};
     const made = id => document.getElementById(id);
     const root = () => document.querySelector('main');
     const names = key => root().dataset[key].split(' ');
-    const firstStop = () => root().querySelector('input, button');
+    // Where the focus starts, as the form decides.
+    const firstStop = () => made(root().dataset.focus);
 
-    // On a viewport narrower than the form the whole form is scaled to fit.
-    // The form's size is read from its markup, not from its layout, which is
-    // left to be done once, for the first paint.
-    const fit = () => {
-        const form = root();
-        const width = parseFloat(form.style.width);
-        const scale = Math.min(1, document.documentElement.clientWidth / width);
-        form.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-        made('page').style.width = width * scale + 'px';
-        made('page').style.height = parseFloat(form.style.height) * scale + 'px';
-    };
+    // The address that shares a calculation names each box by the first word
+    // of its caption: ?Iam=120&Ua0=300&Uamin=30.
+    const linkName = name => made(name).labels[0].textContent.trim().split(/\s/)[0];
 
     // The form takes the user's decimal separator, from the browser's
     // language. Intl is slow to start, so the form is made once the page has
@@ -45,14 +38,16 @@ var Module = {};
         }
     };
     // The form's handlers, whose answers come as fields parted by U+001F:
-    // whether the program ends, the message, then each caption's label and text.
+    // whether the program ends, the message, the announcement, the control
+    // the focus goes to after the message, then each caption's label, text
+    // and the accessible name it gives the label.
     const handler = name => (...texts) => {
         theForm();
-        const [end, message, ...captions] =
+        const [end, message, announcement, focus, ...captions] =
             Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
-        const response = {end: end === '1', message, captions: []};
-        for (let i = 0; i + 1 < captions.length; i += 2) {
-            response.captions.push({label: captions[i], text: captions[i + 1]});
+        const response = {end: end === '1', message, announcement, focus, captions: []};
+        for (let i = 0; i + 2 < captions.length; i += 3) {
+            response.captions.push({label: captions[i], text: captions[i + 1], name: captions[i + 2]});
         }
         return response;
     };
@@ -101,33 +96,41 @@ var Module = {};
         }
     };
 
+    // A label's caption and its accessible name (none where empty).
+    const setCaption = (name, text, accessibleName) => {
+        made(name).textContent = text;
+        if (accessibleName) {
+            made(name).setAttribute('aria-label', accessibleName);
+        } else {
+            made(name).removeAttribute('aria-label');
+        }
+        fitResult(name);
+    };
     // The captions as the markup has them, each kept when the form first sets it.
     const initial = {};
     let returnFocus = null;
+    let focusBefore = null;
     let announcing = 0;
-    const carryOut = (response, announce) => {
+    const carryOut = response => {
         for (const caption of response.captions) {
             if (!(caption.label in initial)) {
-                initial[caption.label] = made(caption.label).textContent;
+                initial[caption.label] = [made(caption.label).textContent, made(caption.label).getAttribute('aria-label')];
             }
-            made(caption.label).textContent = caption.text;
-            fitResult(caption.label);
+            setCaption(caption.label, caption.text, caption.name);
         }
         const announcer = made('announce');
         if (response.message) {
             // What an earlier Calculate announced is taken back, silently.
             clearTimeout(announcing);
             announcer.textContent = '';
-            made('message-title').textContent = document.title;
             made('message-text').textContent = response.message;
-            returnFocus = document.activeElement;
+            // Once it is closed the focus goes where the form says.
+            focusBefore = document.activeElement;
+            returnFocus = response.focus ? made(response.focus) : focusBefore;
             made('message').showModal();
-        } else if (announce) {
+        } else if (response.announcement) {
             // Emptied first, so that the same results are announced again.
-            const said = names('results').map(name => {
-                const caption = made(made(name).getAttribute('aria-describedby'));
-                return caption.textContent + ' ' + made(name).textContent;
-            }).join('; ');
+            const said = response.announcement;
             announcer.textContent = '';
             clearTimeout(announcing);
             announcing = setTimeout(() => { announcer.textContent = said; }, 50);
@@ -138,8 +141,7 @@ var Module = {};
                 box.value = box.defaultValue;
             }
             for (const name in initial) {
-                made(name).textContent = initial[name];
-                fitResult(name);
+                setCaption(name, ...initial[name]);
             }
             clearTimeout(announcing);
             announcer.textContent = '';
@@ -149,33 +151,73 @@ var Module = {};
         }
     };
 
-    // Calculate and Exit, by mouse or key, wherever the page is.
+    // Calculate with the boxes as they are now; the address then says what is
+    // shown, in place (a file's address may refuse it: it is kept then).
+    const address = query => {
+        try {
+            history.replaceState(history.state, '', location.pathname + query + location.hash);
+        } catch (refused) {
+            // the address stays as it was
+        }
+    };
+    const pressCalculate = () => {
+        const boxes = names('boxes');
+        const texts = boxes.map(name => made(name).value);
+        whenStarted(() => carryOut(calculate(...texts)));
+        const query = new URLSearchParams();
+        boxes.forEach((name, i) => query.set(linkName(name), texts[i]));
+        address('?' + query);
+    };
+
+    // Calculate and Exit, by mouse or key, wherever the page is; Exit also
+    // takes the calculation out of the address.
     document.addEventListener('click', event => {
         const id = event.target.id;
         if (id && id === root().dataset.calculate) {
-            // The boxes as they are at the click.
-            const texts = names('boxes').map(name => made(name).value);
-            whenStarted(() => carryOut(calculate(...texts), true));
+            pressCalculate();
         } else if (id && id === root().dataset.exit) {
-            whenStarted(() => carryOut(exit(), false));
+            whenStarted(() => carryOut(exit()));
+            address('');
+        }
+    });
+    // Enter in a box calculates, as in a form of the web.
+    document.addEventListener('keydown', event => {
+        if (event.key === 'Enter' && !event.isComposing && !event.repeat && !event.altKey && !event.ctrlKey &&
+            !event.metaKey && !event.shiftKey && names('boxes').includes(event.target.id)) {
+            event.preventDefault();
+            pressCalculate();
         }
     });
 
-    // Fitted and focused just before the first paint, where the page is laid
-    // out anyway.
+    // A shared address: its values are put in the boxes as text, as if typed,
+    // and calculated once the program has started.
+    const linked = () => {
+        const query = new URLSearchParams(location.search);
+        const boxes = names('boxes').filter(name => query.has(linkName(name)));
+        for (const name of boxes) {
+            made(name).value = query.get(linkName(name));
+        }
+        if (boxes.length) {
+            pressCalculate();
+        }
+    };
+
+    // Filled from the address and focused just before the first paint, where
+    // the page is laid out anyway.
     requestAnimationFrame(() => {
-        fit();
-        addEventListener('resize', fit);
+        linked();
         firstStop().focus({preventScroll: true});
-        // The close event comes a moment after the dialog has gone: the focus
-        // goes back only where nobody has put it elsewhere in the meantime.
+        // The close event comes a moment after the dialog has gone, and the
+        // browser may have given the focus back to where it was: it goes where
+        // the form says only where nobody has put it elsewhere in the meantime.
         made('message').addEventListener('close', () => {
             const now = document.activeElement;
-            const unplaced = now === null || now === document.body || made('message').contains(now);
+            const unplaced = now === null || now === document.body || now === focusBefore ||
+                made('message').contains(now);
             if (unplaced && returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
             }
-            returnFocus = null;
+            returnFocus = focusBefore = null;
         });
     });
 

@@ -1,0 +1,176 @@
+"""The real Orca for a test: a home, an X server (Xvfb), a D-Bus session and an
+accessibility bus of the test's own, a speech-dispatcher whose espeak-ng sends
+its sound to libao's null output, and Orca's words read from its debug output
+("SPEECH OUTPUT: '...'"). Run it in a PID namespace of its own
+(tests/e2e/run_orca.sh): Orca --replace ends every other Orca of the user.
+
+    session = Session(home)          # skips (77) when a tool is missing
+    log = session.start_orca()       # None when Orca did not start
+    app = session.start([...], env=dict(session.env, ...))
+    session.close()
+"""
+
+import functools
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import tty
+
+import harness
+from harness import OwnDesktop, check, need, skip, stop
+
+TIMEOUT = 20.0
+wait_for = functools.partial(harness.wait_for, timeout=TIMEOUT)
+
+
+class OrcaLog:
+    """Orca's debug output, line by line as it is written. Orca writes it
+    through a buffer it never flushes, unless the file is a terminal: so the
+    file is a pseudo-terminal, and the lines are read off its other end."""
+
+    def __init__(self, record):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.record = open(record, "w")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *complete, pending = pending.split(b"\n")
+            with self.lock:
+                for line in complete:
+                    text = line.decode("utf-8", "replace").rstrip("\r")
+                    self.lines.append(text)
+                    self.record.write(text + "\n")
+
+    def mark(self):
+        with self.lock:
+            return len(self.lines)
+
+    def spoken(self, since=0):
+        """What Orca said since the mark, utterance by utterance. An utterance
+        of several lines goes on until its voice settings: "'{'established'..."."""
+        with self.lock:
+            text = "\n".join(self.lines[since:])
+        return [" ".join(line.strip() for line in m.group(1).split("\n"))
+                for m in re.finditer(r"SPEECH OUTPUT: '(.*?)' ?\{", text, re.DOTALL)]
+
+    def wait_said(self, text, since, timeout=TIMEOUT):
+        """The first utterance since the mark that holds the text."""
+        return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
+
+
+class Session:
+    """A home, a desktop and speech of the test's own (HOME, if given, is
+    emptied first and kept afterwards, Orca's debug output in it)."""
+
+    def __init__(self, home=None):
+        need("Xvfb", "xdotool", "orca", "speech-dispatcher")
+        if home:
+            self.home = os.path.abspath(home)
+            shutil.rmtree(self.home, ignore_errors=True)
+            os.makedirs(self.home)
+        else:
+            self.home = tempfile.mkdtemp(prefix="velmora-orca-")
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        self.socket = os.path.join(runtime, "speechd.sock")
+        # Orca's settings, speech-dispatcher's configuration and libao's null
+        # output are all read from the home.
+        home_env = dict(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                        XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                        XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory")
+        # An X server at 96 dpi, a D-Bus session and an accessibility bus,
+        # started in that home before the bindings connect to them.
+        self.desktop = OwnDesktop("-screen", "0", "1280x1024x24", "-dpi", "96", "-noreset", **home_env)
+        try:
+            import pyatspi  # noqa: F401
+        except ImportError:
+            skip("python3-pyatspi is missing, or this is not /usr/bin/python3")
+        self.env = dict(os.environ, **home_env, SPEECHD_ADDRESS=f"unix_socket:{self.socket}", LANG="en_US.UTF-8",
+                        LC_ALL="en_US.UTF-8", NO_AT_BRIDGE="0")
+        for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_ACCESSIBILITY", "WAYLAND_DISPLAY"):
+            self.env.pop(name, None)
+        with open(os.path.join(self.home, ".libao"), "w") as libao:
+            libao.write("default_driver=null\n")
+        self.speechd_config = os.path.join(self.home, "speechd")
+        os.makedirs(os.path.join(self.speechd_config, "modules"))
+        with open(os.path.join(self.speechd_config, "speechd.conf"), "w") as conf:
+            conf.write('AudioOutputMethod "libao"\n'
+                       'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                       'DefaultModule espeak-ng\n'
+                       'DefaultLanguage "en"\n')
+        open(os.path.join(self.speechd_config, "modules", "espeak-ng.conf"), "w").close()
+        self.processes = []
+
+    def start(self, args, **kwargs):
+        process = subprocess.Popen(args, env=kwargs.pop("env", self.env), stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_orca(self):
+        """speech-dispatcher, then Orca, once it has said it is on: its log,
+        or None (told as a failed check)."""
+        speechd = self.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
+                              self.speechd_config, "--communication-method", "unix_socket", "--socket-path",
+                              self.socket, "--log-dir", self.home])
+        if not wait_for(lambda: os.path.exists(self.socket)):
+            check(False, f"speech-dispatcher listens (status {speechd.poll()})")
+            return None
+        log = OrcaLog(os.path.join(self.home, "orca-debug.out"))
+        orca = self.start(["orca", "--replace", f"--debug-file={log.path}"],
+                          stderr=open(os.path.join(self.home, "orca.err"), "w"))
+        if not check(log.wait_said("Screen reader on", 0, 60) is not None, "Orca starts and speaks"):
+            print(f"Orca's status: {orca.poll()}; its last lines:", *log.lines[-20:], sep="\n  ")
+            return None
+        return log
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def close(self):
+        for process in reversed(self.processes):
+            stop(process, timeout=5)
+        self.processes = []
+        self.desktop.close()
+        print(f"Orca's debug output: {os.path.join(self.home, 'orca-debug.out')}")
+
+
+def find(root, role, name=None):
+    """The first child of root in that role (and of that name)."""
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is not None and child.getRole() == role and (name is None or child.name == name):
+            return child
+    return None
+
+
+def find_deep(root, role, name=None, depth=30):
+    """The first accessible under root, depth first, in that role (and of that name)."""
+    if depth < 0 or root is None:
+        return None
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is None:
+            continue
+        if child.getRole() == role and (name is None or child.name == name):
+            return child
+        found = find_deep(child, role, name, depth - 1)
+        if found is not None:
+            return found
+    return None

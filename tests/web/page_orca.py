@@ -1,0 +1,95 @@
+"""What a blind user hears of the page: the page in Debian's Chromium, on an X
+server of the test's own (Chromium's headless mode has no accessibility bridge
+to AT-SPI), with the real Orca, pressed by real keys (xdotool), and Orca's
+words read from its debug output. A failure's dialog is spoken when it opens:
+its title, its message and its button.
+
+    run_orca.sh page_orca.py BUILD_DIR [directory for Orca's debug output]
+
+Ends with 'N passed, N failed'; exits 77 (a visible skip) when Chromium, Orca
+or another tool is missing.
+"""
+
+import os
+import pathlib
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from harness import check, finish, skip, stop  # noqa: E402
+from screen_reader import Session, find_deep, wait_for  # noqa: E402
+
+TITLE = "Velmora V1.1"
+CHROMIUM = "/usr/bin/chromium"
+IAM_ZERO = "Ток Iam не может быть равен 0"
+
+PAGE = pathlib.Path(sys.argv[1]) / "index.html"
+if not os.access(CHROMIUM, os.X_OK):
+    skip(CHROMIUM + " is missing (chromium)")
+if not PAGE.exists():
+    print(f"no page at {PAGE}: build the web preset first")
+    sys.exit(1)
+SESSION = Session(sys.argv[2] if len(sys.argv) > 2 else None)
+import pyatspi  # noqa: E402
+
+
+def main():
+    log = SESSION.start_orca()
+    if log is None:
+        return
+    profile = tempfile.mkdtemp(prefix="velmora-chromium-", dir=SESSION.home)
+    flags = ["--force-renderer-accessibility", "--ozone-platform=x11", "--disable-gpu", "--no-first-run",
+             "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--password-store=basic", "--user-data-dir=" + profile, "--lang=en-GB",
+             "--window-position=0,0", "--window-size=1024,768"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    chromium = SESSION.start([CHROMIUM, *flags, "--app=" + PAGE.resolve().as_uri()],
+                             env=dict(SESSION.env, ACCESSIBILITY_ENABLED="1"))
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def document():
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name.lower().startswith("chrom"):
+                found = find_deep(app, pyatspi.ROLE_DOCUMENT_WEB, TITLE)
+                if found is not None:
+                    return found
+        return None
+
+    page = wait_for(document, timeout=60)
+    if not check(page is not None, "the page is in the accessibility tree, named by its title"):
+        print("applications:", [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
+        return
+    box = wait_for(lambda: find_deep(page, pyatspi.ROLE_ENTRY, "Iam (mA)")) or \
+        wait_for(lambda: find_deep(page, pyatspi.ROLE_TEXT, "Iam (mA)"))
+    if not check(box is not None, "the box Iam (mA) is there"):
+        return
+    # Into the page by a click on the box, as a user would.
+    e = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    mark = log.mark()
+    SESSION.xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
+    said = log.wait_said("Iam (mA)", mark)
+    check(said is not None, f"the box is heard by its caption ({said!r})")
+    SESSION.xdotool("type", "--delay", "50", "0")
+    SESSION.xdotool("key", "--delay", "150", "Tab", "Tab", "Tab")
+    said = log.wait_said("Рассчитать", mark)
+    check(said is not None, f"Tab to Calculate heard as {said!r}")
+
+    mark = log.mark()
+    SESSION.xdotool("key", "space")
+    said = log.wait_said(IAM_ZERO, mark)
+    check(said is not None, f"Iam = 0: the message is heard as its dialog opens ({said!r})"
+          + ("" if said else f"; Orca said only {log.spoken(mark)}"))
+    check(log.wait_said(TITLE, mark, timeout=5) is not None, f"and the dialog's title ({log.spoken(mark)})")
+    check(log.wait_said("OK", mark, timeout=5) is not None, "and its button OK")
+    check(not any("Raa (Ohm)" in s for s in log.spoken(mark)), "and no results with it")
+    stop(chromium, timeout=5)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        SESSION.close()
+    sys.exit(finish())
