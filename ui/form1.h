@@ -62,7 +62,7 @@ public:
     // it as a decimal point beside ".".
     explicit Form1(std::string decimalSeparator);
 
-    // The handlers, in the order they are declared in the project.
+    // The window's handlers: each returns what its front end then does.
 
     // Calculate: the three results into Label5, Label7 and Label11, always
     // all three, in that order. On a failure the captions it reached are set,
