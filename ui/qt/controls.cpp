@@ -174,4 +174,43 @@ void Picture::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(0, 0), m_scaled);
 }
 
+namespace {
+
+template <ui::ControlKind kind> QWidget *make(const ui::ControlDescription &spec, QWidget *parent)
+{
+    auto *widget = new typename WidgetKind<kind>::type(parent);
+    if constexpr (kind != ui::ControlKind::picture) {
+        widget->setText(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
+    }
+    return widget;
+}
+
+} // namespace
+
+QWidget *makeControl(const ui::ControlDescription &spec, QWidget *parent, double logicalDpi)
+{
+    QWidget *widget = nullptr;
+    switch (spec.kind) {
+    case ui::ControlKind::commandButton:
+        widget = make<ui::ControlKind::commandButton>(spec, parent);
+        break;
+    case ui::ControlKind::textBox:
+        widget = make<ui::ControlKind::textBox>(spec, parent);
+        break;
+    case ui::ControlKind::label:
+        widget = make<ui::ControlKind::label>(spec, parent);
+        break;
+    case ui::ControlKind::picture:
+        widget = make<ui::ControlKind::picture>(spec, parent);
+        break;
+    }
+    widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+    if (spec.points > 0) {
+        widget->setFont(captionFont(spec.points));
+    }
+    widget->setGeometry(twipsToQRect(spec.rect, logicalDpi));
+    widget->setFixedSize(widget->size());
+    return widget;
+}
+
 } // namespace velmora::qt

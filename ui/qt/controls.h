@@ -92,6 +92,11 @@ private:
     QPixmap m_scaled;
 };
 
+// The control `spec` describes, made as the window makes it: a widget of its
+// kind, with its caption, its name, its font, at its rectangle at
+// `logicalDpi`, of a fixed size. The picture is made empty.
+QWidget *makeControl(const ui::ControlDescription &spec, QWidget *parent, double logicalDpi);
+
 // The widget class of each kind of control.
 template <ui::ControlKind> struct WidgetKind;
 template <> struct WidgetKind<ui::ControlKind::commandButton> {

@@ -42,15 +42,6 @@ void presentInMessageBox(QWidget *parent, const QString &title, const QString &t
     box.exec();
 }
 
-template <ui::ControlKind kind> QWidget *make(const ui::ControlDescription &spec, QWidget *parent)
-{
-    auto *widget = new typename WidgetKind<kind>::type(parent);
-    if constexpr (kind != ui::ControlKind::picture) {
-        widget->setText(fromUtf8(spec.caption));
-    }
-    return widget;
-}
-
 } // namespace
 
 // Has a screen reader say a text, and shows nothing. Qt 6.8 and later send
@@ -130,29 +121,7 @@ Form1::Form1()
     // technology in the order they were made.
     const double dpi = logicalDpiX();
     for (const ui::Control c : ui::readingOrder) {
-        const ui::ControlDescription &spec = ui::describe(c);
-        QWidget *widget = nullptr;
-        switch (spec.kind) {
-        case ui::ControlKind::commandButton:
-            widget = make<ui::ControlKind::commandButton>(spec, this);
-            break;
-        case ui::ControlKind::textBox:
-            widget = make<ui::ControlKind::textBox>(spec, this);
-            break;
-        case ui::ControlKind::label:
-            widget = make<ui::ControlKind::label>(spec, this);
-            break;
-        case ui::ControlKind::picture:
-            widget = make<ui::ControlKind::picture>(spec, this);
-            break;
-        }
-        m_controls[ui::indexOf(spec.id)] = widget;
-        widget->setObjectName(fromUtf8(spec.name));
-        if (spec.points > 0) {
-            widget->setFont(captionFont(spec.points));
-        }
-        widget->setGeometry(twipsToQRect(spec.rect, dpi));
-        widget->setFixedSize(widget->size());
+        m_controls[ui::indexOf(c)] = makeControl(ui::describe(c), this, dpi);
     }
 
     // Built in decoded, scaled once per size by the picture control.
