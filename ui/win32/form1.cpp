@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "api.h"
+#include "control_object.h"
 #include "dpi.h"
 #include "text.h"
 
@@ -24,8 +25,8 @@ constexpr const wchar_t *pictureClass = L"VelmoraPicture";
 // erases under the chart before the chart is drawn.
 constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD formExStyle = 0;
-// Sent by Image1 to the form when a screen reader asks it for an object.
-constexpr UINT pictureAsked = WM_APP + 1;
+// Sent by a control to the form when a screen reader asks it for its object.
+constexpr UINT objectAsked = WM_APP + 1;
 
 RECT frameFor(const RECT &client, UINT dpi)
 {
@@ -232,9 +233,6 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
-    case WM_GETOBJECT:
-        SendMessageW(GetParent(window), pictureAsked, 0, 0);
-        return DefWindowProcW(window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -350,12 +348,12 @@ Form1 *Form1::create(HINSTANCE instance)
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, largestTextLimit, 0);
         }
+        serveObject(form->m_controls[i], c, form->m_window, objectAsked);
     }
     form->drawPicture();
     form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
-    form->m_notes.attach(form->m_window, form->control(ui::chartPicture), ui::chartName,
-                         ui::chartDescription);
+    form->m_notes.attach(form->m_window);
     return form;
 }
 
@@ -635,7 +633,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETOBJECT:
         m_notes.annotate();
         return DefWindowProcW(m_window, message, wParam, lParam);
-    case pictureAsked:
+    case objectAsked:
         m_notes.annotate();
         return 0;
     case WM_DESTROY:
