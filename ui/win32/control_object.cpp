@@ -75,7 +75,9 @@ std::string windowText(HWND window)
 class ControlObject final : public IAccessible, public IOleWindow {
 public:
     ControlObject(HWND window, ui::Control control, IAccessible *standard)
-        : m_window(window), m_control(control), m_standard(standard)
+        : m_window(window),
+          m_control(control),
+          m_standard(standard)
     {
     }
     ControlObject(const ControlObject &) = delete;
@@ -87,7 +89,8 @@ public:
         if (out == nullptr) {
             return E_POINTER;
         }
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IAccessible)) {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, IID_IAccessible)) {
             *out = static_cast<IAccessible *>(this);
         } else if (IsEqualIID(iid, IID_IOleWindow)) {
             *out = static_cast<IOleWindow *>(this);
@@ -98,7 +101,10 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
     ULONG STDMETHODCALLTYPE Release() override
     {
         const LONG left = InterlockedDecrement(&m_references);
@@ -109,7 +115,10 @@ public:
     }
 
     // IDispatch
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override { return m_standard->GetTypeInfoCount(count); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        return m_standard->GetTypeInfoCount(count);
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo **info) override
     {
         return m_standard->GetTypeInfo(index, locale, info);
@@ -154,7 +163,10 @@ public:
     }
 
     // IAccessible: the system's.
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override { return m_standard->get_accParent(parent); }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        return m_standard->get_accParent(parent);
+    }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG *count) override
     {
         return m_standard->get_accChildCount(count);
@@ -183,7 +195,10 @@ public:
     {
         return m_standard->get_accKeyboardShortcut(child, shortcut);
     }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focused) override { return m_standard->get_accFocus(focused); }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focused) override
+    {
+        return m_standard->get_accFocus(focused);
+    }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selected) override
     {
         return m_standard->get_accSelection(selected);
@@ -192,8 +207,12 @@ public:
     {
         return m_standard->get_accDefaultAction(child, action);
     }
-    HRESULT STDMETHODCALLTYPE accSelect(LONG how, VARIANT child) override { return m_standard->accSelect(how, child); }
-    HRESULT STDMETHODCALLTYPE accLocation(LONG *left, LONG *top, LONG *width, LONG *height, VARIANT child) override
+    HRESULT STDMETHODCALLTYPE accSelect(LONG how, VARIANT child) override
+    {
+        return m_standard->accSelect(how, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG *left, LONG *top, LONG *width, LONG *height,
+                                          VARIANT child) override
     {
         return m_standard->accLocation(left, top, width, height, child);
     }
@@ -262,7 +281,8 @@ LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (object == nullptr) {
                 standard->Release();
             } else {
-                const LRESULT answer = functions.lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(object));
+                const LRESULT answer =
+                    functions.lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(object));
                 object->Release();
                 if (answer > 0) {
                     return answer;
