@@ -51,8 +51,9 @@ LONG msaaRole(expected::Role role)
 std::string controlName(HWND w)
 {
     const int id = GetDlgCtrlID(w);
-    return id >= 100 && id < 100 + int(ui::controls.size()) ? std::string(ui::controls[std::size_t(id - 100)].name)
-                                                            : format("#%d", id);
+    return id >= 100 && id < 100 + int(ui::controls.size())
+               ? std::string(ui::controls[std::size_t(id - 100)].name)
+               : format("#%d", id);
 }
 
 // "Label1 Text1 ..."
@@ -121,7 +122,8 @@ std::vector<Read> readWindow(HWND form)
             HWND w = nullptr;
             if (child.vt == VT_DISPATCH && child.pdispVal != nullptr) {
                 IAccessible *object = nullptr;
-                if (SUCCEEDED(child.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&object))) &&
+                if (SUCCEEDED(child.pdispVal->QueryInterface(IID_IAccessible,
+                                                             reinterpret_cast<void **>(&object))) &&
                     object != nullptr) {
                     WindowFromAccessibleObject(object, &w);
                     object->Release();
@@ -161,10 +163,11 @@ void checkReading(const Copy &copy, const Options &options, expected::Said expec
         const std::wstring description = widen(said.description);
         const bool ok = got.role == msaaRole(r.role) && got.name == name && got.description == description;
         check(ok, moment + ", MSAA gives " + std::string(r.control) + format(" the role %ld", got.role) +
-                      ", the name " + inQuotes(got.name) + " and the description " + inQuotes(got.description) +
+                      ", the name " + inQuotes(got.name) + " and the description " +
+                      inQuotes(got.description) +
                       (ok ? ""
-                          : format(" -- expected the role %ld, ", msaaRole(r.role)) + inQuotes(name) + " and " +
-                                inQuotes(description)));
+                          : format(" -- expected the role %ld, ", msaaRole(r.role)) + inQuotes(name) +
+                                " and " + inQuotes(description)));
     }
 }
 
@@ -198,7 +201,8 @@ void checkFormCases(const Copy &copy, const Options &options)
             continue;
         }
         const std::wstring iam = widen(c.iam), ua0 = widen(c.ua0), uamin = widen(c.uamin);
-        const std::string what = std::string(c.what) + " (" + narrow(iam + L" / " + ua0 + L" / " + uamin) + ")";
+        const std::string what =
+            std::string(c.what) + " (" + narrow(iam + L" / " + ua0 + L" / " + uamin) + ")";
         const std::vector<std::wstring> results{widen(c.raa), widen(c.pout), widen(c.pa)};
         const bool typed = copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) &&
                            copy.typeInto(ui::uaminBox, uamin);
@@ -251,7 +255,8 @@ std::wstring expectedMessage(std::string_view what)
             return widen(c.message);
         }
     }
-    std::fprintf(stderr, "driver: the table has no case \"%.*s\"\n", static_cast<int>(what.size()), what.data());
+    std::fprintf(stderr, "driver: the table has no case \"%.*s\"\n", static_cast<int>(what.size()),
+                 what.data());
     std::exit(2);
 }
 

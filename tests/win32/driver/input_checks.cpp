@@ -137,8 +137,8 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
     std::string iconDetail = "no icon control";
     const bool warning =
         !IsRectEmpty(&iconPlace) && showsIcon(iconPlace, 32515 /* IDI_WARNING */, iconDetail);
-    check(caption == widen(ui::formTitle) && ok != nullptr && buttons.find(L',') == std::wstring::npos &&
-              warning,
+    check(caption == widen(ui::failureDialog.title) && ok != nullptr &&
+              buttons == widen(ui::failureDialog.button) && warning,
           inputs + ": titled " + inQuotes(caption) + ", buttons " + inQuotes(buttons) + ", " +
               (warning ? "the warning icon (" : "NOT the warning icon (") + iconDetail + ")");
     check(copy.results() == after, inputs + ": the results read " + narrow(results(copy.results())) +
