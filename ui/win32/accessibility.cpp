@@ -44,13 +44,15 @@ void ScreenReaderNotes::attach(HWND form)
 
 void ScreenReaderNotes::annotate()
 {
-    if (m_annotated || m_liveRegion == nullptr) {
+    if (m_annotated) {
         return;
     }
     m_annotated = true;
     // S_FALSE too: COM was already started here, and each start has its end.
+    // The controls' objects are handed out through it, live region or not.
     m_startedCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+    if (m_liveRegion == nullptr ||
+        FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                 reinterpret_cast<void **>(&m_services)))) {
         m_services = nullptr;
         return;

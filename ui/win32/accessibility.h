@@ -33,8 +33,9 @@ public:
     // static child of `form`, last in its z-order.
     void attach(HWND form);
     // For a screen reader asking for one of the window's objects, before it
-    // is answered: the first time, starts COM on this thread and sets the
-    // live region's politeness.
+    // is answered: the first time, starts COM on this thread, through which
+    // the controls' objects are handed out, and sets the live region's
+    // politeness.
     void annotate();
     // Takes the annotations off and ends COM, while the windows are still there.
     void detach();
