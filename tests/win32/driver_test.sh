@@ -229,14 +229,13 @@ run() {
     fi
 }
 
-# The annotations for screen readers reach Wine's oleacc, whose
-# IAccPropServices is a stub: its notes (WINEDEBUG) show that the program
-# made them, the run's checks that it went on. The driver annotates only a
-# name, so these two are the program's: PROPID_ACC_DESCRIPTION, and
-# LiveSetting_Property_GUID set to Polite (1).
+# The live region's politeness is an annotation, which reaches Wine's
+# oleacc, whose IAccPropServices is a stub: its notes (WINEDEBUG) show that
+# the program made it, the run's checks that it went on. The driver annotates
+# only a name, so this one is the program's: LiveSetting_Property_GUID set to
+# Polite (1).
 WINEDEBUG=-all,fixme+oleacc run "96 dpi" 96 . "$english" "Liberation Sans"
-for wanted in "the chart's description:SetHwndPropStr .*{4d48dfe4-bd3f-491f-a648-492d6f20c588}" \
-    "the live region's polite setting:SetHwndProp .*{c12bcd8e-2a8e-4950-8ae7-3625111d58eb}.* {VT_I4: 1}"; do
+for wanted in "the live region's polite setting:SetHwndProp .*{c12bcd8e-2a8e-4950-8ae7-3625111d58eb}.* {VT_I4: 1}"; do
     if grep -q "fixme:oleacc:AccPropServices_${wanted#*:}" "$work/driver-96-dpi.log"; then
         echo "ok: [96 dpi] Velmora.exe annotates ${wanted%%:*} through IAccPropServices"
         passed=$((passed + 1))

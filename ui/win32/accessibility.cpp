@@ -5,8 +5,6 @@
 #include <oleacc.h>
 #include <versionhelpers.h>
 
-#include <array>
-
 namespace velmora::win32 {
 
 namespace {
@@ -32,14 +30,9 @@ VARIANT integer(LONG value)
 
 } // namespace
 
-void ScreenReaderNotes::attach(HWND form, HWND picture, std::string_view name, std::string_view description)
+void ScreenReaderNotes::attach(HWND form)
 {
     detach();
-    m_picture = picture;
-    m_name = widen(name);
-    m_description = widen(description);
-    // Its window text names it wherever the annotation is not read.
-    SetWindowTextW(picture, m_name.c_str());
     if (!IsWindows8OrGreater()) {
         return;
     }
@@ -51,40 +44,28 @@ void ScreenReaderNotes::attach(HWND form, HWND picture, std::string_view name, s
 
 void ScreenReaderNotes::annotate()
 {
-    if (m_annotated || m_picture == nullptr) {
+    if (m_annotated) {
         return;
     }
     m_annotated = true;
     // S_FALSE too: COM was already started here, and each start has its end.
+    // The controls' objects are handed out through it, live region or not.
     m_startedCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+    if (m_liveRegion == nullptr ||
+        FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                 reinterpret_cast<void **>(&m_services)))) {
         m_services = nullptr;
         return;
     }
-    m_services->SetHwndPropStr(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                               m_name.c_str());
-    m_services->SetHwndPropStr(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                               PROPID_ACC_DESCRIPTION, m_description.c_str());
-    m_services->SetHwndProp(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,
-                            integer(ROLE_SYSTEM_GRAPHIC));
-    if (m_liveRegion != nullptr) {
-        m_services->SetHwndProp(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                liveSettingProperty, integer(politeLiveSetting));
-    }
+    m_services->SetHwndProp(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, liveSettingProperty,
+                            integer(politeLiveSetting));
 }
 
 void ScreenReaderNotes::detach()
 {
     if (m_services != nullptr) {
-        const std::array<MSAAPROPID, 3> pictureProps{PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION,
-                                                     PROPID_ACC_ROLE};
-        m_services->ClearHwndProps(m_picture, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                   pictureProps.data(), static_cast<int>(pictureProps.size()));
-        if (m_liveRegion != nullptr) {
-            m_services->ClearHwndProps(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                       &liveSettingProperty, 1);
-        }
+        m_services->ClearHwndProps(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                   &liveSettingProperty, 1);
         m_services->Release();
         m_services = nullptr;
     }
@@ -93,7 +74,6 @@ void ScreenReaderNotes::detach()
         m_startedCom = false;
     }
     m_annotated = false;
-    m_picture = nullptr;
     m_liveRegion = nullptr;
 }
 

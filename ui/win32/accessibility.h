@@ -1,19 +1,18 @@
 #pragma once
 
-// What screen readers learn beyond what the system's controls tell them: the
-// chart's name, description and role, and the results after Calculate, said
-// through a live region. Through the system's Dynamic Annotation
-// (IAccPropServices of oleacc, reached through COM, so the program imports no
-// DLL for it). Where a call fails, the window goes on without it: Wine has the
-// object but none of its annotations, and Windows 7 has no live regions.
+// What screen readers are told beyond what each control's object tells them
+// (control_object.h): the results after Calculate, said through a live
+// region, whose politeness is a Dynamic Annotation (IAccPropServices of
+// oleacc, reached through COM, so the program imports no DLL for it). Where a
+// call fails, the window goes on without it: Wine has the object but none of
+// its annotations, and Windows 7 has no live regions.
 //
-// COM and the annotations are started only when a screen reader first asks
+// COM and the annotation are started only when a screen reader first asks
 // the window for an object (WM_GETOBJECT), or when there is first something
 // to announce: a program nobody listens to pays nothing for them at start.
 
 #include <windows.h>
 
-#include <string>
 #include <string_view>
 
 struct IAccPropServices;
@@ -30,13 +29,13 @@ public:
     ScreenReaderNotes &operator=(const ScreenReaderNotes &) = delete;
     ~ScreenReaderNotes() { detach(); }
 
-    // Names the picture by its window text, keeps its name and description
-    // for the annotations, and on Windows 8 and later makes the live region:
-    // an empty, zero-sized static child of `form`, last in its z-order.
-    void attach(HWND form, HWND picture, std::string_view name, std::string_view description);
+    // On Windows 8 and later makes the live region: an empty, zero-sized
+    // static child of `form`, last in its z-order.
+    void attach(HWND form);
     // For a screen reader asking for one of the window's objects, before it
-    // is answered: the first time, starts COM on this thread and sets the
-    // picture's name, description and role and the live region's politeness.
+    // is answered: the first time, starts COM on this thread, through which
+    // the controls' objects are handed out, and sets the live region's
+    // politeness.
     void annotate();
     // Takes the annotations off and ends COM, while the windows are still there.
     void detach();
@@ -49,10 +48,7 @@ public:
 
 private:
     IAccPropServices *m_services = nullptr;
-    HWND m_picture = nullptr;
     HWND m_liveRegion = nullptr;
-    std::wstring m_name;
-    std::wstring m_description;
     bool m_annotated = false;  // tried, whether or not it worked
     bool m_startedCom = false; // this thread's COM is ours to end
 };

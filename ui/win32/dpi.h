@@ -3,6 +3,8 @@
 // A window's dpi, on every Windows the program runs on: per monitor where the
 // system knows it (Windows 10 1607 on), else the system dpi.
 
+#include "gdi_handle.h"
+
 #include <windows.h>
 
 namespace velmora::win32 {
@@ -22,9 +24,8 @@ inline UINT dpiOf(HWND window)
             return dpi;
         }
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 

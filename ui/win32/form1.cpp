@@ -1,7 +1,10 @@
 #include "form1.h"
 
 #include "api.h"
+#include "caption_face.h"
+#include "control_object.h"
 #include "dpi.h"
+#include "picture.h"
 #include "text.h"
 
 #include "ui/chart.h"
@@ -19,13 +22,12 @@ namespace velmora::win32 {
 namespace {
 
 constexpr const wchar_t *formClass = L"VelmoraForm1";
-constexpr const wchar_t *pictureClass = L"VelmoraPicture";
 // The children are left out of the form's painting: a full repaint never
 // erases under the chart before the chart is drawn.
 constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD formExStyle = 0;
-// Sent by Image1 to the form when a screen reader asks it for an object.
-constexpr UINT pictureAsked = WM_APP + 1;
+// Sent by a control to the form when a screen reader asks it for its object.
+constexpr UINT objectAsked = WM_APP + 1;
 
 RECT frameFor(const RECT &client, UINT dpi)
 {
@@ -38,136 +40,15 @@ RECT frameFor(const RECT &client, UINT dpi)
     return frame;
 }
 
-// How a face is installed with Cyrillic letters: outline, or bitmap with
-// these character heights in pixels (cell less internal leading).
-struct InstalledFace {
-    bool found = false;
-    bool bitmap = false;
-    std::vector<int> bitmapHeights;
-};
-
-int CALLBACK noteFace(const LOGFONTW *, const TEXTMETRICW *metrics, DWORD type, LPARAM installed)
-{
-    auto &face = *reinterpret_cast<InstalledFace *>(installed);
-    face.found = true;
-    if (type & RASTER_FONTTYPE) {
-        face.bitmap = true;
-        face.bitmapHeights.push_back(static_cast<int>(metrics->tmHeight - metrics->tmInternalLeading));
-    }
-    return 1;
-}
-
-InstalledFace installedWithCyrillic(HDC dc, std::string_view face)
-{
-    LOGFONTW wanted{};
-    wanted.lfCharSet = RUSSIAN_CHARSET;
-    wcsncpy(wanted.lfFaceName, widen(face).c_str(), LF_FACESIZE - 1);
-    InstalledFace installed;
-    EnumFontFamiliesExW(dc, &wanted, noteFace, reinterpret_cast<LPARAM>(&installed), 0);
-    return installed;
-}
-
-// A caption's character height in pixels; quarter points, so that 9.75 pt
-// stays exact: 13 px at 96 dpi, 16 at 120.
-int captionPixels(double points, UINT dpi)
-{
-    return MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 288);
-}
-
-// The first of the window's caption faces installed with Cyrillic letters
-// that draws every caption size at `dpi` unscaled (a bitmap face in its
-// outline successor's place where it would be scaled), else none: an empty
-// face, for which the font mapper takes its own sans-serif face (FF_SWISS).
-std::wstring captionFace(UINT dpi)
-{
-    struct Choice {
-        UINT dpi;
-        std::wstring face;
-    };
-    static std::vector<Choice> chosen;
-    for (const Choice &choice : chosen) {
-        if (choice.dpi == dpi) {
-            return choice.face;
-        }
-    }
-    HDC screen = GetDC(nullptr);
-    const auto unscaled = [&](const InstalledFace &face) {
-        if (!face.found || !face.bitmap) {
-            return face.found;
-        }
-        for (const ui::ControlDescription &c : ui::controls) {
-            if (c.points > 0 && std::find(face.bitmapHeights.begin(), face.bitmapHeights.end(),
-                                          captionPixels(c.points, dpi)) == face.bitmapHeights.end()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    std::wstring face;
-    for (const std::string_view candidate : ui::captionFaces) {
-        const InstalledFace installed = installedWithCyrillic(screen, candidate);
-        if (unscaled(installed)) {
-            face = widen(candidate);
-        } else if (installed.bitmap && candidate == ui::captionOutlineSuccessor.bitmapFace &&
-                   unscaled(installedWithCyrillic(screen, ui::captionOutlineSuccessor.outlineFace))) {
-            face = widen(ui::captionOutlineSuccessor.outlineFace);
-        }
-        if (!face.empty()) {
-            break;
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    chosen.push_back({dpi, face});
-    return face;
-}
-
-HFONT fontOfFace(const std::wstring &face, int pixels)
-{
-    return CreateFontW(-pixels, 0, 0, 0, ui::captionWeight, FALSE, FALSE, FALSE,
-                       static_cast<DWORD>(ui::cyrillicCharset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
-}
-
-HFONT captionFont(double points, UINT dpi)
-{
-    return fontOfFace(captionFace(dpi), captionPixels(points, dpi));
-}
-
-// The face a long result steps down in: the caption face where it is an
-// outline face; where it is the bitmap one, which has no smaller sizes of its
-// own, its outline successor if installed, else the first outline face of the
-// caption faces, else the caption face all the same.
-std::wstring smallerResultFace(UINT dpi)
-{
-    const std::wstring face = captionFace(dpi);
-    HDC screen = GetDC(nullptr);
-    std::wstring smaller = face;
-    if (!face.empty() && installedWithCyrillic(screen, narrow(face)).bitmap) {
-        std::vector<std::string_view> candidates{ui::captionOutlineSuccessor.outlineFace};
-        candidates.insert(candidates.end(), ui::captionFaces.begin(), ui::captionFaces.end());
-        for (const std::string_view candidate : candidates) {
-            const InstalledFace installed = installedWithCyrillic(screen, candidate);
-            if (installed.found && !installed.bitmap) {
-                smaller = widen(candidate);
-                break;
-            }
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    return smaller;
-}
-
 // A text's width and its font's ascent, as the label draws it in `font`.
 ui::TextExtent extentIn(HWND label, HFONT font, const std::wstring &text)
 {
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, font);
+    WindowDc dc(label);
+    Selection measured(dc.get(), font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    GetTextMetricsW(dc.get(), &metrics);
     return {static_cast<double>(size.cx), static_cast<double>(metrics.tmAscent)};
 }
 
@@ -213,50 +94,46 @@ std::string decimalSeparator()
     return ui::usableDecimalSeparator(narrow(separator));
 }
 
-// The message box's style for the form's failure dialog: its one button
-// ("OK", which MB_OK shows in the system's language) and its icon.
+// The message box's style for the form's failure dialog: one button and its icon.
 UINT messageStyle(const ui::MessageDialog &dialog)
 {
-    UINT icon = MB_ICONWARNING;
     switch (dialog.icon) {
     case ui::MessageIcon::warning:
-        break;
+        return MB_OK | MB_ICONWARNING;
     }
-    return MB_OK | icon;
+    return MB_OK;
 }
 
-// Image1: draws the chart bitmap it is given (in GWLP_USERDATA) at its
-// top-left corner; takes no clicks and never the focus.
-LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// While a failure dialog opens: words its button as the form says as soon as
+// it is activated, since MB_OK alone words it in the system's language
+// ("ОК" in Russian), then unhooks itself.
+HHOOK dialogHook = nullptr;
+
+LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_GETOBJECT:
-        SendMessageW(GetParent(window), pictureAsked, 0, 0);
-        return DefWindowProcW(window, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        RECT client;
-        GetClientRect(window, &client);
-        if (bitmap != nullptr) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, bitmap);
-            BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-            SelectObject(source, old);
-            DeleteDC(source);
-        } else {
-            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    const LRESULT next = CallNextHookEx(dialogHook, code, wParam, lParam);
+    if (code == HCBT_ACTIVATE) {
+        auto box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[8] = {};
+        GetClassNameW(box, className, 8);
+        if (std::wcscmp(className, L"#32770") == 0) {
+            SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
+            UnhookWindowsHookEx(dialogHook);
+            dialogHook = nullptr;
         }
-        EndPaint(window, &paint);
-        return 0;
     }
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    return next;
+}
+
+// The failure dialog over `owner`, showing `message`, until it is closed.
+void showFailureDialog(HWND owner, const std::string &message)
+{
+    dialogHook = SetWindowsHookExW(WH_CBT, wordButton, nullptr, GetCurrentThreadId());
+    MessageBoxW(owner, widen(message).c_str(), widen(ui::failureDialog.title).c_str(),
+                messageStyle(ui::failureDialog));
+    if (dialogHook != nullptr) {
+        UnhookWindowsHookEx(dialogHook);
+        dialogHook = nullptr;
     }
 }
 
@@ -275,12 +152,7 @@ bool registerClasses(HINSTANCE instance, WNDPROC formProc)
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = formClass;
 
-    WNDCLASSEXW picture{};
-    picture.cbSize = sizeof(picture);
-    picture.lpfnWndProc = pictureProc;
-    picture.hInstance = instance;
-    picture.lpszClassName = pictureClass;
-    return RegisterClassExW(&form) != 0 && RegisterClassExW(&picture) != 0;
+    return RegisterClassExW(&form) != 0 && registerPictureClass(instance);
 }
 
 struct Kind {
@@ -350,12 +222,12 @@ Form1 *Form1::create(HINSTANCE instance)
         if (spec.kind == ui::ControlKind::textBox) {
             SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, largestTextLimit, 0);
         }
+        serveObject(form->m_controls[i], c, form->m_window, objectAsked);
     }
     form->drawPicture();
     form->sizeFrame();
     form->m_lastFocus = form->control(ui::focusOrder.front());
-    form->m_notes.attach(form->m_window, form->control(ui::chartPicture), ui::chartName,
-                         ui::chartDescription);
+    form->m_notes.attach(form->m_window);
     return form;
 }
 
@@ -386,8 +258,7 @@ void Form1::drawPicture()
     const ui::PixelRect r = ui::twipsToPixels(ui::describe(ui::Control::Image1).rect, m_dpi);
     // Stretched once for this size, drawn as it is on every paint.
     m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
-    SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_drawnChart.get()));
-    InvalidateRect(picture, nullptr, FALSE);
+    showBitmap(picture, m_drawnChart.get());
 }
 
 void Form1::sizeFrame(const POINT *at)
@@ -533,8 +404,7 @@ void Form1::carryOut(const ui::Response &response)
         m_notes.takeBack();
     }
     if (!response.message.empty()) {
-        MessageBoxW(m_window, widen(response.message).c_str(), widen(ui::failureDialog.title).c_str(),
-                    messageStyle(ui::failureDialog));
+        showFailureDialog(m_window, response.message);
     }
     if (response.focus) {
         // Where the dialog manager would: a box takes the focus with its text selected.
@@ -635,7 +505,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETOBJECT:
         m_notes.annotate();
         return DefWindowProcW(m_window, message, wParam, lParam);
-    case pictureAsked:
+    case objectAsked:
         m_notes.annotate();
         return 0;
     case WM_DESTROY:

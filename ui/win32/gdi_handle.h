@@ -1,7 +1,9 @@
 #pragma once
 
-// One owner for a GDI object (HFONT, HBITMAP): deleted when replaced or when
-// the owner goes, never leaked per paint.
+// Owners for what GDI lends: a GDI object (HFONT, HBITMAP), deleted when
+// replaced or when the owner goes; a window's device context, released; a
+// memory device context, deleted; an object selected into a device context,
+// the one it replaced put back. Never leaked per paint, on no path.
 
 #include <windows.h>
 
@@ -34,6 +36,61 @@ public:
 
 private:
     Handle m_handle = nullptr;
+};
+
+// The device context of a window's client area, or of the screen for null.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    WindowDc(const WindowDc &) = delete;
+    WindowDc &operator=(const WindowDc &) = delete;
+    ~WindowDc()
+    {
+        if (m_dc != nullptr) {
+            ReleaseDC(m_window, m_dc);
+        }
+    }
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
+// A memory device context compatible with `dc`.
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC dc) : m_dc(CreateCompatibleDC(dc)) {}
+    MemoryDc(const MemoryDc &) = delete;
+    MemoryDc &operator=(const MemoryDc &) = delete;
+    ~MemoryDc()
+    {
+        if (m_dc != nullptr) {
+            DeleteDC(m_dc);
+        }
+    }
+    HDC get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
+// `object` selected into `dc` for the owner's life.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(SelectObject(dc, object)) {}
+    Selection(const Selection &) = delete;
+    Selection &operator=(const Selection &) = delete;
+    ~Selection()
+    {
+        if (m_old != nullptr && m_old != HGDI_ERROR) {
+            SelectObject(m_dc, m_old);
+        }
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 } // namespace velmora::win32

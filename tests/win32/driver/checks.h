@@ -1,8 +1,9 @@
 #pragma once
 
 // The checks, each a group of check lines about one side of the window. They
-// judge against stated expectations (tests/expected_layout.h and their own
-// tables), never against the program's own rules.
+// judge against stated expectations (tests/expected_layout.h,
+// tests/expected_form.h and their own tables), never against the program's
+// own rules.
 
 #include "copy.h"
 #include "pixels.h"
@@ -13,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::driver {
 
@@ -56,6 +58,11 @@ void checkCalculate(const Copy &copy, const Options &options);
 void checkFocus(const Copy &copy);
 void checkEnterAndEsc(const Copy &copy);
 void checkFailures(const Copy &copy, const Options &options);
+// The failure's message box over the window: its text, its title, its one
+// button and the warning icon, and the results `after` behind it; closed by a
+// click on its OK button. `what` names the inputs on the check lines.
+void checkMessage(const Copy &copy, const std::string &what, const std::wstring &message,
+                  const std::vector<std::wstring> &after);
 // What a typed point and a typed regional separator read as.
 void checkTypedSeparator(const Copy &copy, const Options &options);
 
@@ -64,10 +71,20 @@ void checkTypedSeparator(const Copy &copy, const Options &options);
 void checkLongResults(const Copy &copy, const Options &options);
 void checkCopyResults(const Copy &copy, const Options &options);
 
-// screen_reader_checks.cpp: what MSAA tells of the chart, and what is said
-// after Calculate.
-void checkChartForScreenReaders(const Copy &copy);
+// screen_reader_checks.cpp: COM on the driver's thread, for MSAA; what is
+// said after Calculate, as the live region's event carries it.
+void initializeCom();
 void checkAnnouncements(const Copy &copy, const Options &options);
+
+// form_checks.cpp: tests/expected_form.h through MSAA: the reading order,
+// each control's role, name and description at start and after a
+// Calculate, the first focus, and for the table's cases under the run's
+// decimal separator, the results, the announcement, the message and the
+// focus after it.
+void checkFormAtStart(const Copy &copy, const Options &options);
+void checkFormCases(const Copy &copy, const Options &options);
+// The table's message for the case `what` ("Iam is 0").
+std::wstring expectedMessage(std::string_view what);
 
 // exit_checks.cpp: a second copy, and the ways out.
 void checkTwoCopies(const Copy &first, const Options &options);

@@ -25,18 +25,6 @@ const Row table[] = {
     {L"3", L"1000", L"0", Row::mouse, L"1333333", L"1.3", L"0.3"},
 };
 
-// What the messages say, word for word.
-constexpr const wchar_t *iamIsZero = L"Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
-                                     L"Введите в поле «Iam (mA)» число, отличное от нуля.";
-constexpr const wchar_t *ua0IsZero = L"Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
-                                     L"Введите в поле «Ua0 (V)» число, отличное от нуля.";
-constexpr const wchar_t *iamHoldsNoNumber =
-    L"В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
-    L"Введите в поле «Iam (mA)» число, отличное от нуля.";
-constexpr const wchar_t *ua0HoldsNoNumber =
-    L"В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
-    L"Введите в поле «Ua0 (V)» число, отличное от нуля.";
-
 // Clicks Calculate, or tabs to it from the last box and presses Space or Enter.
 void pressCalculate(const Copy &copy, decltype(Row::press) how)
 {
@@ -102,7 +90,7 @@ bool showsIcon(const RECT &place, WORD wanted, std::string &detail)
 // window and the results `after` behind it; the message closed by a click on
 // its OK button.
 void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const wchar_t *uamin,
-                  const wchar_t *message, const std::vector<std::wstring> &after)
+                  const std::wstring &message, const std::vector<std::wstring> &after)
 {
     const std::string inputs = narrow(std::wstring(iam) + L", " + ua0 + L", " + uamin);
     const bool typed = copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) &&
@@ -110,6 +98,14 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
     if (typed) {
         clickCentre(copy.control(ui::calculateButton));
     }
+    checkMessage(copy, inputs, message, after);
+}
+
+} // namespace
+
+void checkMessage(const Copy &copy, const std::string &inputs, const std::wstring &message,
+                  const std::vector<std::wstring> &after)
+{
     HWND box = nullptr;
     waitFor([&] {
         const auto boxes = copy.messageBoxes();
@@ -141,8 +137,8 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
     std::string iconDetail = "no icon control";
     const bool warning =
         !IsRectEmpty(&iconPlace) && showsIcon(iconPlace, 32515 /* IDI_WARNING */, iconDetail);
-    check(caption == widen(ui::formTitle) && ok != nullptr && buttons.find(L',') == std::wstring::npos &&
-              warning,
+    check(caption == widen(ui::failureDialog.title) && ok != nullptr &&
+              buttons == widen(ui::failureDialog.button) && warning,
           inputs + ": titled " + inQuotes(caption) + ", buttons " + inQuotes(buttons) + ", " +
               (warning ? "the warning icon (" : "NOT the warning icon (") + iconDetail + ")");
     check(copy.results() == after, inputs + ": the results read " + narrow(results(copy.results())) +
@@ -157,8 +153,6 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
         waitFor([&] { return copy.messageBoxes().empty(); });
     }
 }
-
-} // namespace
 
 const Row &firstRow()
 {
@@ -281,24 +275,16 @@ void checkFailures(const Copy &copy, const Options &options)
     clickCentre(copy.control(ui::calculateButton));
     waitFor([&] { return copy.results() == first; });
 
-    // Iam = 0 stops before any caption is set: the three of the run before are emptied.
+    // Beside the table's cases (form_checks.cpp), its messages for more
+    // texts: a box with no number at all is told as such, what the failure
+    // did not reach emptied; a typed zero is no "no number", with the
+    // region's separator too.
     const std::vector<std::wstring> none(3);
-    checkFailure(copy, L"0", L"400", L"60", iamIsZero, none);
-    // Ua0 = 0: Raa and Pout come first, then the division by Ua0 stops it; Pa is emptied.
-    copy.typeInto(ui::iamBox, L"300");
-    copy.typeInto(ui::ua0Box, L"400");
-    copy.typeInto(ui::uaminBox, L"60");
-    clickCentre(copy.control(ui::calculateButton));
-    waitFor([&] { return copy.results() == first; });
-    checkFailure(copy, L"120", L"0", L"50", ua0IsZero,
-                 {localized(L"-1666.7", options), localized(L"-2.6", options), L""});
-    // A box with no number at all is told as such; what the failure did not reach is emptied.
-    for (const wchar_t *typed : {L"", L"abc", L"-", L"."}) {
-        checkFailure(copy, typed, L"300", L"30", iamHoldsNoNumber, none);
+    for (const wchar_t *typed : {L"", L"-", L"."}) {
+        checkFailure(copy, typed, L"300", L"30", expectedMessage("Iam holds no number"), none);
     }
-    checkFailure(copy, L"100", L"V", L"50", ua0HoldsNoNumber, {L"-2000", localized(L"-2.1", options), L""});
-    // A typed zero is no "no number", with the region's separator too.
-    checkFailure(copy, options.decimal == L"," ? L"0,0" : L"0.0", L"300", L"30", iamIsZero, none);
+    checkFailure(copy, options.decimal == L"," ? L"0,0" : L"0.0", L"300", L"30", expectedMessage("Iam is 0"),
+                 none);
 
     copy.typeInto(ui::iamBox, L"300");
     copy.typeInto(ui::ua0Box, L"400");

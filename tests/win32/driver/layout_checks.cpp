@@ -227,13 +227,10 @@ void checkControls(const Copy &copy, const Options &options)
                                  rectText(expected) + (wrong.empty() ? "" : " --" + wrong));
     }
 
-    // The z-order: what screen readers and the dialog manager walk. Reading
-    // order, each caption just before the control it names, the chart last;
-    // then the live region that says the results (ID 99), where the system
-    // has live regions: an empty static without size, which takes no focus.
-    const std::string expected = std::string("Label1 Text1 Label2 Text2 Label3 Text3 Command1 Label4 Label5 "
-                                             "Label6 Label7 Label10 Label11 Command2 Label8 Label9 Image1") +
-                                 (options.liveRegion ? " #99" : "");
+    // The live region that says the results (ID 99), where the system has
+    // live regions: an empty static without size, which takes no focus.
+    // The order of the children, which screen readers walk, is checked
+    // through MSAA against tests/expected_form.h (form_checks.cpp).
     HWND live = GetDlgItem(copy.window(), 99);
     const LONG liveStyle = live != nullptr ? GetWindowLongW(live, GWL_STYLE) : 0;
     if (options.liveRegion) {
@@ -247,19 +244,6 @@ void checkControls(const Copy &copy, const Options &options)
     } else {
         check(live == nullptr, "no live region where the system has none");
     }
-    std::string found;
-    for (HWND w = GetWindow(copy.window(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
-        const int id = GetDlgCtrlID(w);
-        const std::string name = id >= 100 && id < 100 + int(ui::controls.size())
-                                     ? std::string(ui::controls[std::size_t(id - 100)].name)
-                                     : format("#%d", id);
-        if (!found.empty()) {
-            found += ' ';
-        }
-        found += name;
-    }
-    check(found == expected, "children in reading order, each caption before its control: " + found +
-                                 (found == expected ? "" : " -- expected " + expected));
 }
 
 // A move to a screen of 144 dpi and back, as Windows tells it: the size

@@ -15,10 +15,12 @@
 //
 // The controls, their kinds and captions come from the toolkit-free
 // description of Form1; what they must look like (places, faces, order) from
-// the hand-written tests/expected_layout.h; the face the captions are drawn
-// in from --face (Liberation Sans if not given), which depends on the fonts
-// of the Wine prefix; the results of Calculate and the messages from the
-// checks' own tables. --accept and --reject name pictures the chart comparison must take
+// the hand-written tests/expected_layout.h; what a screen reader reads and
+// is told, the first focus, and the results, messages and focus of its cases
+// from the hand-written tests/expected_form.h; the face the captions are
+// drawn in from --face (Liberation Sans if not given), which depends on the
+// fonts of the Wine prefix; the results of more inputs from the checks' own
+// tables. --accept and --reject name pictures the chart comparison must take
 // and must refuse, so a run shows the tolerance still tells a good picture
 // from a wrong one; --keep saves the chart as the screen showed it. One
 // "ok: ..." or "FAIL: ..." line per check, then
@@ -60,11 +62,10 @@ int run(const Options &options)
         return 0;
     }
     checkControls(copy, options);
-    const bool inText1 = waitFor([&] { return copy.focus() == copy.control(ui::iamBox); });
-    check(inText1, "the focus starts in Text1 (found " + narrow(nameOf(copy.focus())) + ")");
+    checkFormAtStart(copy, options);
     checkFonts(copy, options);
     checkPicture(copy, options);
-    checkChartForScreenReaders(copy);
+    checkFormCases(copy, options);
     checkCalculate(copy, options);
     checkFocus(copy);
     checkEnterAndEsc(copy);

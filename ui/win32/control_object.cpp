@@ -1,0 +1,329 @@
+#include "control_object.h"
+
+#include "text.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <new>
+#include <string>
+#include <type_traits>
+
+namespace velmora::win32 {
+
+namespace {
+
+// oleacc's two functions the objects need, from the system's own copy.
+struct Oleacc {
+    HRESULT(WINAPI *createStdObject)(HWND, LONG, REFIID, void **) = nullptr;
+    LRESULT(WINAPI *lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
+};
+
+const Oleacc &oleacc()
+{
+    static const Oleacc loaded = [] {
+        Oleacc functions;
+        HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module == nullptr) {
+            return functions;
+        }
+        const auto find = [&](auto &into, const char *name) {
+            into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+        };
+        find(functions.createStdObject, "CreateStdAccessibleObject");
+        find(functions.lresultFromObject, "LresultFromObject");
+        if (functions.createStdObject == nullptr || functions.lresultFromObject == nullptr) {
+            functions = {};
+        }
+        return functions;
+    }();
+    return loaded;
+}
+
+bool isSelf(const VARIANT &child)
+{
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+}
+
+// A text as MSAA hands it out: S_FALSE and no string for an empty one.
+HRESULT handedOut(std::string_view text, BSTR *out)
+{
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    if (text.empty()) {
+        return S_FALSE;
+    }
+    const std::wstring wide = widen(text);
+    *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+std::string windowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int read = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
+    return narrow(text);
+}
+
+// The system's object for the window, answering for everything but the
+// name, the description and the role of the control itself.
+class ControlObject final : public IAccessible, public IOleWindow {
+public:
+    ControlObject(HWND window, ui::Control control, IAccessible *standard)
+        : m_window(window),
+          m_control(control),
+          m_standard(standard)
+    {
+    }
+    ControlObject(const ControlObject &) = delete;
+    ControlObject &operator=(const ControlObject &) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
+    {
+        if (out == nullptr) {
+            return E_POINTER;
+        }
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, IID_IAccessible)) {
+            *out = static_cast<IAccessible *>(this);
+        } else if (IsEqualIID(iid, IID_IOleWindow)) {
+            *out = static_cast<IOleWindow *>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&m_references);
+        if (left == 0) {
+            delete this;
+        }
+        return static_cast<ULONG>(left);
+    }
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        return m_standard->GetTypeInfoCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo **info) override
+    {
+        return m_standard->GetTypeInfo(index, locale, info);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT count, LCID locale,
+                                            DISPID *ids) override
+    {
+        return m_standard->GetIDsOfNames(iid, names, count, locale, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS *parameters,
+                                     VARIANT *result, EXCEPINFO *exception, UINT *argument) override
+    {
+        return m_standard->Invoke(id, iid, locale, flags, parameters, result, exception, argument);
+    }
+
+    // IAccessible: the form's three.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
+    {
+        if (!isSelf(child)) {
+            return m_standard->get_accName(child, name);
+        }
+        return handedOut(ui::accessibleName(m_control, windowText(m_window)), name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
+    {
+        if (!isSelf(child)) {
+            return m_standard->get_accDescription(child, description);
+        }
+        return handedOut(ui::accessibleDescription(m_control), description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
+    {
+        if (!isSelf(child)) {
+            return m_standard->get_accRole(child, role);
+        }
+        if (role == nullptr) {
+            return E_POINTER;
+        }
+        role->vt = VT_I4;
+        role->lVal = roleOf(ui::describe(m_control).kind);
+        return S_OK;
+    }
+
+    // IAccessible: the system's.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        return m_standard->get_accParent(parent);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG *count) override
+    {
+        return m_standard->get_accChildCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
+    {
+        return m_standard->get_accChild(child, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
+    {
+        return m_standard->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
+    {
+        return m_standard->get_accState(child, state);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override
+    {
+        return m_standard->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT child, LONG *topic) override
+    {
+        return m_standard->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override
+    {
+        return m_standard->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focused) override
+    {
+        return m_standard->get_accFocus(focused);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selected) override
+    {
+        return m_standard->get_accSelection(selected);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
+    {
+        return m_standard->get_accDefaultAction(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG how, VARIANT child) override
+    {
+        return m_standard->accSelect(how, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG *left, LONG *top, LONG *width, LONG *height,
+                                          VARIANT child) override
+    {
+        return m_standard->accLocation(left, top, width, height, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT *end) override
+    {
+        return m_standard->accNavigate(direction, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG left, LONG top, VARIANT *child) override
+    {
+        return m_standard->accHitTest(left, top, child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        return m_standard->accDoDefaultAction(child);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override
+    {
+        return m_standard->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override
+    {
+        return m_standard->put_accValue(child, value);
+    }
+
+    // IOleWindow: the control's window, as WindowFromAccessibleObject asks.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND *window) override
+    {
+        if (window == nullptr) {
+            return E_POINTER;
+        }
+        *window = m_window;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+private:
+    ~ControlObject() { m_standard->Release(); }
+
+    LONG m_references = 1;
+    HWND m_window;
+    ui::Control m_control;
+    IAccessible *m_standard;
+};
+
+struct Served {
+    ui::Control control;
+    HWND notify;
+    UINT asked;
+};
+
+constexpr UINT_PTR subclassId = 1;
+
+LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data)
+{
+    const auto *served = reinterpret_cast<const Served *>(data);
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        SendMessageW(served->notify, served->asked, 0, 0);
+        const Oleacc &functions = oleacc();
+        IAccessible *standard = nullptr;
+        if (functions.createStdObject != nullptr &&
+            SUCCEEDED(functions.createStdObject(window, OBJID_CLIENT, IID_IAccessible,
+                                                reinterpret_cast<void **>(&standard))) &&
+            standard != nullptr) {
+            auto *object = new (std::nothrow) ControlObject(window, served->control, standard);
+            if (object == nullptr) {
+                standard->Release();
+            } else {
+                const LRESULT answer =
+                    functions.lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(object));
+                object->Release();
+                if (answer > 0) {
+                    return answer;
+                }
+            }
+        }
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, servingProc, subclassId);
+        delete served;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LONG roleOf(ui::ControlKind kind)
+{
+    switch (kind) {
+    case ui::ControlKind::commandButton:
+        return ROLE_SYSTEM_PUSHBUTTON;
+    case ui::ControlKind::textBox:
+        return ROLE_SYSTEM_TEXT;
+    case ui::ControlKind::label:
+        break;
+    case ui::ControlKind::picture:
+        return ROLE_SYSTEM_GRAPHIC;
+    }
+    return ROLE_SYSTEM_STATICTEXT;
+}
+
+bool serveObject(HWND window, ui::Control control, HWND notify, UINT asked)
+{
+    auto *served = new (std::nothrow) Served{control, notify, asked};
+    if (served == nullptr) {
+        return false;
+    }
+    if (!SetWindowSubclass(window, servingProc, subclassId, reinterpret_cast<DWORD_PTR>(served))) {
+        delete served;
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora::win32
