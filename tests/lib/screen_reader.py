@@ -69,6 +69,13 @@ class OrcaLog:
         return [" ".join(line.strip() for line in m.group(1).split("\n"))
                 for m in re.finditer(r"SPEECH OUTPUT: '(.*?)' ?\{", text, re.DOTALL)]
 
+    def utterances(self, since=0):
+        """Everything Orca said since the mark, one-line utterances included
+        (flat review's lines end in no voice settings of their own)."""
+        with self.lock:
+            text = "\n".join(self.lines[since:])
+        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", text)]
+
     def wait_said(self, text, since, timeout=TIMEOUT):
         """The first utterance since the mark that holds the text."""
         return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
