@@ -241,6 +241,18 @@ def texts_of(accessible):
     return found
 
 
+def close_message(session, copy, box, what):
+    """OK on the message box (Return where it has no button to be found), and
+    the box closes."""
+    ok_button = Copy._find_in(box, "push button")
+    if ok_button is not None:
+        copy.click(ok_button)
+    else:
+        session.xdotool("key", "Return")
+    check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
+          f"{what}: the message closes")
+
+
 def failed_calculate(session, copy, tag, inputs, results, says):
     """Calculate with these inputs: a message titled as the window that says
     `says`, the results `results` behind it as a screen reader reads them,
@@ -257,13 +269,7 @@ def failed_calculate(session, copy, tag, inputs, results, says):
     check(any(says in t for t in texts), f"{what}: the message says '{says}' ({texts})")
     got = wait_for(lambda: copy.results() == results and copy.results(), "the results behind the message")
     check(got == results, f"{what}: the results read {results} (read {copy.results()})")
-    ok_button = Copy._find_in(box, "push button")
-    if ok_button is not None:
-        copy.click(ok_button)
-    else:
-        session.xdotool("key", "Return")
-    check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
-          f"{what}: the message closes")
+    close_message(session, copy, box, what)
 
 
 # The table's roles as AT-SPI has them.
@@ -341,13 +347,7 @@ def run_cases(session, copy, tag, separator):
         got = wait_for(lambda: copy.results() == case["results"] and copy.results(), "the results behind it")
         check(got == case["results"], f"{what}: the results read {case['results']} (read {copy.results()})")
         check(announced(copy) == "", f"{what}: nothing announced with it (the notification says {announced(copy)!r})")
-        ok_button = Copy._find_in(box, "push button")
-        if ok_button is not None:
-            copy.click(ok_button)
-        else:
-            session.xdotool("key", "Return")
-        check(wait_for(lambda: copy.message_box() is None, "the message box to close") is not None,
-              f"{what}: the message closes")
+        close_message(session, copy, box, what)
         copy.activate()
         want = named(case["focus"])
         got = wait_for(lambda: focused(copy) == want and want, "the focus after the message")

@@ -36,21 +36,10 @@ namespace {
 // as a static control or a push button lays out its text.
 Image captionDrawnHere(const ControlDescription &c, const std::wstring &text, SIZE client, int dpi)
 {
-    return drawnHere(client, [&](HDC dc) {
-        const LOGFONTW logfont = expectedFont(c, dpi);
-        HFONT font = CreateFontIndirectW(&logfont);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT r{0, 0, client.cx, client.cy};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        const UINT layout = c.kind == ControlKind::commandButton ? DT_CENTER | DT_VCENTER | DT_SINGLELINE
-                            : c.kind == ControlKind::textBox     ? DT_LEFT | DT_SINGLELINE
-                                                                 : DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
-        DrawTextW(dc, text.c_str(), -1, &r, layout | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(font);
-    });
+    const UINT layout = c.kind == ControlKind::commandButton ? DT_CENTER | DT_VCENTER | DT_SINGLELINE
+                        : c.kind == ControlKind::textBox     ? DT_LEFT | DT_SINGLELINE
+                                                             : DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    return textDrawnHere(expectedFont(c, dpi), text, client, layout);
 }
 
 // The caption's extent in the expected font.

@@ -153,4 +153,19 @@ Image drawnHere(SIZE size, const std::function<void(HDC)> &draw)
     return image;
 }
 
+Image textDrawnHere(const LOGFONTW &font, const std::wstring &text, SIZE size, UINT format)
+{
+    return drawnHere(size, [&](HDC dc) {
+        HFONT made = CreateFontIndirectW(&font);
+        HGDIOBJ old = SelectObject(dc, made);
+        RECT r{0, 0, size.cx, size.cy};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), -1, &r, format | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(made);
+    });
+}
+
 } // namespace velmora::driver

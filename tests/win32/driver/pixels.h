@@ -27,6 +27,11 @@ Image captureScreen(const RECT &r);
 // What this process draws into a bitmap of that size.
 Image drawnHere(SIZE size, const std::function<void(HDC)> &draw);
 
+// `text` drawn here black on white in `font`, laid out in the whole image of
+// `size` by DrawText's `format` (DT_NOPREFIX always added).
+Image textDrawnHere(const LOGFONTW &font, const std::wstring &text, SIZE size,
+                    UINT format = DT_LEFT | DT_SINGLELINE);
+
 // A binary PPM (P6, maxval 255), as ImageMagick writes it.
 std::optional<Image> readPpm(const std::string &path);
 void writePpm(const std::string &path, const Image &image);

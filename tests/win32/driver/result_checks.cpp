@@ -40,22 +40,6 @@ bool calculate(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, const w
     return typed && waitFor([&] { return copy.results() == expected; });
 }
 
-// `text` drawn black on white in `font`, at the top left of an image of `size`.
-Image textDrawnHere(const LOGFONTW &font, const std::wstring &text, SIZE size)
-{
-    return drawnHere(size, [&](HDC dc) {
-        HFONT made = CreateFontIndirectW(&font);
-        HGDIOBJ old = SelectObject(dc, made);
-        RECT r{0, 0, size.cx, size.cy};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(made);
-    });
-}
-
 // The ink of `text` drawn here in `face` with characters `pixels` high, black
 // on white, in a box wide enough for all of it.
 Ink inkDrawnHere(const ControlDescription &c, const std::wstring &text, int pixels, int dpi,
