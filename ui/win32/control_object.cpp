@@ -56,8 +56,20 @@ HRESULT handedOut(std::string_view text, BSTR *out)
     if (text.empty()) {
         return S_FALSE;
     }
+    // From the system's oleaut32, loaded when a screen reader first asks (it
+    // is in the process by then, for oleacc's objects): not at every start.
+    static const auto allocString = [] {
+        HMODULE module = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return module == nullptr
+                   ? nullptr
+                   : reinterpret_cast<BSTR(WINAPI *)(const OLECHAR *, UINT)>(
+                         reinterpret_cast<void (*)()>(GetProcAddress(module, "SysAllocStringLen")));
+    }();
+    if (allocString == nullptr) {
+        return E_OUTOFMEMORY;
+    }
     const std::wstring wide = widen(text);
-    *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    *out = allocString(wide.data(), static_cast<UINT>(wide.size()));
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 

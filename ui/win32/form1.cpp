@@ -4,6 +4,7 @@
 #include "caption_face.h"
 #include "control_object.h"
 #include "dpi.h"
+#include "form_window.h"
 #include "picture.h"
 #include "text.h"
 
@@ -22,23 +23,10 @@ namespace velmora::win32 {
 namespace {
 
 constexpr const wchar_t *formClass = L"VelmoraForm1";
-// The children are left out of the form's painting: a full repaint never
-// erases under the chart before the chart is drawn.
-constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD formExStyle = 0;
+// The icon's resource (resources.rc).
+constexpr int iconResource = 1;
 // Sent by a control to the form when a screen reader asks it for its object.
 constexpr UINT objectAsked = WM_APP + 1;
-
-RECT frameFor(const RECT &client, UINT dpi)
-{
-    static const auto adjustForDpi =
-        user32Function<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-    RECT frame = client;
-    if (adjustForDpi == nullptr || !adjustForDpi(&frame, formStyle, FALSE, formExStyle, dpi)) {
-        AdjustWindowRectEx(&frame, formStyle, FALSE, formExStyle);
-    }
-    return frame;
-}
 
 // A text's width and its font's ascent, as the label draws it in `font`.
 ui::TextExtent extentIn(HWND label, HFONT font, const std::wstring &text)
@@ -137,51 +125,11 @@ void showFailureDialog(HWND owner, const std::string &message)
     }
 }
 
-bool registerClasses(HINSTANCE instance, WNDPROC formProc)
-{
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof(form);
-    form.lpfnWndProc = formProc;
-    form.hInstance = instance;
-    form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    form.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    form.hCursor = LoadCursorW(nullptr, arrowCursor());
-    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    form.lpszClassName = formClass;
-
-    return RegisterClassExW(&form) != 0 && registerPictureClass(instance);
-}
-
-struct Kind {
-    const wchar_t *className;
-    DWORD style;
-    DWORD exStyle;
-};
-
-Kind kindOf(ui::ControlKind kind)
-{
-    switch (kind) {
-    case ui::ControlKind::commandButton:
-        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case ui::ControlKind::textBox:
-        return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case ui::ControlKind::label:
-        // Never wrapped: what does not fit is cut off. "&" is a letter like any other.
-        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case ui::ControlKind::picture:
-        return {pictureClass, 0, 0};
-    }
-    return {L"STATIC", 0, 0};
-}
-
 } // namespace
 
 Form1 *Form1::create(HINSTANCE instance)
 {
-    static bool registered = registerClasses(instance, windowProc);
+    static bool registered = registerFormClasses(instance, windowProc, formClass, iconResource);
     if (!registered) {
         return nullptr;
     }
@@ -209,19 +157,8 @@ Form1 *Form1::create(HINSTANCE instance)
     for (const ui::Control c : ui::readingOrder) {
         const std::size_t i = ui::indexOf(c);
         const ui::ControlDescription &spec = ui::controls[i];
-        const Kind kind = kindOf(spec.kind);
-        const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
-        form->m_controls[i] = CreateWindowExW(
-            kind.exStyle, kind.className, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style,
-            r.left, r.top, r.width, r.height, form->m_window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec.id))), instance, nullptr);
-        if (spec.points > 0) {
-            SendMessageW(form->m_controls[i], WM_SETFONT,
-                         reinterpret_cast<WPARAM>(fontOf(form->m_fonts, spec.points)), FALSE);
-        }
-        if (spec.kind == ui::ControlKind::textBox) {
-            SendMessageW(form->m_controls[i], EM_SETLIMITTEXT, largestTextLimit, 0);
-        }
+        form->m_controls[i] = makeControl(spec, form->m_window, instance, dpi,
+                                          fontOf(form->m_fonts, spec.points), controlId(spec.id));
         serveObject(form->m_controls[i], c, form->m_window, objectAsked);
     }
     form->drawPicture();
@@ -463,12 +400,8 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_CTLCOLORSTATIC: {
-        auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+        return captionColours(reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
         // The focus comes back where it was when the window is activated again.
         if (LOWORD(wParam) == WA_INACTIVE) {

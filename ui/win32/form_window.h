@@ -1,0 +1,36 @@
+#pragma once
+
+// The window's frame, class and controls as Velmora.exe makes them, shared
+// with the floor of the same controls in bench/win32, so that the floor
+// measures exactly the window Velmora shows, less what Velmora adds.
+
+#include "ui/form1_layout.h"
+
+#include <windows.h>
+
+namespace velmora::win32 {
+
+// The children are left out of the form's painting: a full repaint never
+// erases under the chart before the chart is drawn.
+inline constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+inline constexpr DWORD formExStyle = 0;
+
+// The frame around a client area of `client` at `dpi`.
+RECT frameFor(const RECT &client, UINT dpi);
+
+// Registers the form's class `name`, run by `proc`, with the arrow cursor, the
+// button face behind it and the icon of resource `icon` (0: none), and the
+// picture's class beside it; whether both could be.
+bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, int icon);
+
+// The control `spec` describes, as a child `id` of `parent`: a window of its
+// kind, with its caption, at its rectangle at `dpi`, in `font` (set without a
+// redraw; null: none), a box with no length limit. The picture is made empty.
+HWND makeControl(const ui::ControlDescription &spec, HWND parent, HINSTANCE instance, UINT dpi, HFONT font,
+                 int id);
+
+// The answer to WM_CTLCOLORSTATIC: captions in the button text colour on the
+// button face.
+LRESULT captionColours(HDC dc);
+
+} // namespace velmora::win32
