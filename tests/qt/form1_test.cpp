@@ -487,7 +487,7 @@ TEST(Form1Dialog, AFailureIsAWarningTitledAsTheWindowWithOneButtonOk)
     QStringList buttons;
     bool modal = false;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box == nullptr) {
             return;

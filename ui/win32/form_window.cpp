@@ -25,8 +25,9 @@ bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, 
     form.lpfnWndProc = proc;
     form.hInstance = instance;
     if (icon != 0) {
-        form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        form.hIcon =
+            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
         form.hIconSm =
             static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
@@ -68,9 +69,10 @@ HWND makeControl(const ui::ControlDescription &spec, HWND parent, HINSTANCE inst
 {
     const Kind kind = kindOf(spec.kind);
     const ui::PixelRect r = ui::twipsToPixels(spec.rect, dpi);
-    HWND control = CreateWindowExW(kind.exStyle, kind.className, widen(spec.caption).c_str(),
-                                   WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top, r.width, r.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    HWND control =
+        CreateWindowExW(kind.exStyle, kind.className, widen(spec.caption).c_str(),
+                        WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top, r.width, r.height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (font != nullptr) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
