@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
-from harness import check, finish, read_expected_form  # noqa: E402
+from harness import check, read_expected_form  # noqa: E402
 from screen_reader import Session, find, wait_for  # noqa: E402
 
 TITLE = "Velmora V1.1"
@@ -94,8 +94,14 @@ def main():
     top = review("Insert+KP_Home")
     check(top == chart, f"the top line of flat review is the chart, {chart!r} ({top!r})")
     check(review("Insert+KP_Page_Up") == names[-1], f"and its end is {names[-1]!r}")
+    # Out of flat review, and the focus in the last box once Orca has left
+    # the review and heard it there, so that the click below moves the focus.
+    mark = log.mark()
     xdotool("key", "KP_Subtract")
+    log.wait_said("Leaving flat review", mark)
+    mark = log.mark()
     click(boxes[2])
+    log.wait_said(BOX_NAMES[2], mark)
 
     # Each box is heard by its caption as the focus comes to it.
     mark = log.mark()
@@ -144,8 +150,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    finally:
-        SESSION.close()
-    sys.exit(finish())
+    SESSION.run(main)

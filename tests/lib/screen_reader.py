@@ -7,7 +7,7 @@ its sound to libao's null output, and Orca's words read from its debug output
     session = Session(home)          # skips (77) when a tool is missing
     log = session.start_orca()       # None when Orca did not start
     app = session.start([...], env=dict(session.env, ...))
-    session.close()
+    session.close()                  # or session.run(main): closes, and exits
 """
 
 import functools
@@ -15,12 +15,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import tty
 
 import harness
-from harness import OwnDesktop, check, need, skip, stop
+from harness import OwnDesktop, check, finish, need, skip, stop
 
 TIMEOUT = 20.0
 wait_for = functools.partial(harness.wait_for, timeout=TIMEOUT)
@@ -149,6 +150,15 @@ class Session:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def run(self, main):
+        """Runs the test's `main` in the session, closes the session, and
+        exits with what the checks found."""
+        try:
+            main()
+        finally:
+            self.close()
+        sys.exit(finish())
 
     def close(self):
         for process in reversed(self.processes):

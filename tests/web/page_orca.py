@@ -16,12 +16,18 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
-from harness import check, finish, skip, stop  # noqa: E402
+from harness import check, read_expected_form, skip, stop  # noqa: E402
 from screen_reader import Session, find_deep, wait_for  # noqa: E402
 
 TITLE = "Velmora V1.1"
 CHROMIUM = "/usr/bin/chromium"
-IAM_ZERO = "Ток Iam не может быть равен 0"
+# What the page must say (tests/expected_form.h, written out by hand).
+FORM = read_expected_form()
+READING = {entry["control"]: entry for entry in FORM["reading"]}
+IAM = READING["Text1"]["start"][0]
+CALCULATE = READING["Command1"]["start"][0]
+RAA = READING["Label4"]["start"][0]
+IAM_ZERO = next(case for case in FORM["cases"] if case["what"] == "Iam is 0")["message"].split("\n")[0]
 
 PAGE = pathlib.Path(sys.argv[1]) / "index.html"
 if not os.access(CHROMIUM, os.X_OK):
@@ -61,19 +67,19 @@ def main():
     if not check(page is not None, "the page is in the accessibility tree, named by its title"):
         print("applications:", [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
         return
-    box = wait_for(lambda: find_deep(page, pyatspi.ROLE_ENTRY, "Iam (mA)")) or \
-        wait_for(lambda: find_deep(page, pyatspi.ROLE_TEXT, "Iam (mA)"))
-    if not check(box is not None, "the box Iam (mA) is there"):
+    box = wait_for(lambda: find_deep(page, pyatspi.ROLE_ENTRY, IAM)) or \
+        wait_for(lambda: find_deep(page, pyatspi.ROLE_TEXT, IAM))
+    if not check(box is not None, f"the box {IAM} is there"):
         return
     # Into the page by a click on the box, as a user would.
     e = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     mark = log.mark()
     SESSION.xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
-    said = log.wait_said("Iam (mA)", mark)
+    said = log.wait_said(IAM, mark)
     check(said is not None, f"the box is heard by its caption ({said!r})")
     SESSION.xdotool("type", "--delay", "50", "0")
     SESSION.xdotool("key", "--delay", "150", "Tab", "Tab", "Tab")
-    said = log.wait_said("Рассчитать", mark)
+    said = log.wait_said(CALCULATE, mark)
     check(said is not None, f"Tab to Calculate heard as {said!r}")
 
     mark = log.mark()
@@ -83,13 +89,9 @@ def main():
           + ("" if said else f"; Orca said only {log.spoken(mark)}"))
     check(log.wait_said(TITLE, mark, timeout=5) is not None, f"and the dialog's title ({log.spoken(mark)})")
     check(log.wait_said("OK", mark, timeout=5) is not None, "and its button OK")
-    check(not any("Raa (Ohm)" in s for s in log.spoken(mark)), "and no results with it")
+    check(not any(RAA in s for s in log.spoken(mark)), "and no results with it")
     stop(chromium, timeout=5)
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    finally:
-        SESSION.close()
-    sys.exit(finish())
+    SESSION.run(main)
