@@ -51,9 +51,12 @@ DESKTOP = OwnDesktop("-screen", "0", "640x480x24", "-noreset")
 
 try:
     import pyatspi
+    from gi.repository import GLib
     from Xlib import X, Xatom, display as xdisplay, protocol
 except ImportError as error:
     skip(f"{error.name} is missing: install python3-pyatspi and python3-xlib, run with /usr/bin/python3")
+pyatspi.Registry.registerEventListener(lambda event: ANNOUNCEMENTS.append(str(event.any_data)),
+                                       "object:announcement")
 
 VELMORA = os.path.abspath(sys.argv[1])
 
@@ -314,12 +317,31 @@ def named(control):
     return READING[control]["role"], READING[control]["start"][0]
 
 
+# The texts of the announcement events (Qt 6.8 and later announce by an
+# event, not by a notification object), in the order they come.
+ANNOUNCEMENTS = []
+
+
+def take_events():
+    """Runs the handlers of the accessibility events that have come."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def forget_announcements():
+    take_events()
+    ANNOUNCEMENTS.clear()
+
+
 def announced(copy):
-    """What the window's notification says now, if it is shown."""
+    """What the window has said since forget_announcements: its notification's
+    name while one is shown, else the last announcement event's text."""
     for child in copy.controls():
         if child.getRole() == pyatspi.ROLE_NOTIFICATION and child.getState().contains(pyatspi.STATE_SHOWING):
             return child.name
-    return ""
+    take_events()
+    return ANNOUNCEMENTS[-1] if ANNOUNCEMENTS else ""
 
 
 def run_cases(session, copy, tag, separator):
@@ -331,6 +353,7 @@ def run_cases(session, copy, tag, separator):
         what = f"{tag} {case['what']}, {' / '.join(case['inputs'])}"
         for caption, text in zip(BOX_CAPTIONS, case["inputs"]):
             copy.type_into(caption, text)
+        forget_announcements()
         copy.click(copy.control("push button", CALCULATE))
         if not case["message"]:
             got = wait_for(lambda: copy.results() == case["results"] and copy.results(), f"the results of {what}")

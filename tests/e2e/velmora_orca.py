@@ -74,38 +74,52 @@ def main():
     # Flat review, which Orca lays out by place: it starts at the line of the
     # focus, "Iam (mA)" and its box; line by line down it reads the column on
     # the right row by row, each row from the left, as the table's reading
-    # order has the controls (an empty result is no text to read), and ends at
-    # the attribution. The chart, taller than the column and its top above
-    # it, is the window's top line.
+    # order has the controls, and ends at the attribution. An empty result is
+    # no text to read; a later Orca reads it by its description instead. The
+    # chart, taller than the column and its top above it, is the window's top
+    # line.
     def review(*keys):
         mark = log.mark()
         xdotool("key", *keys)
         return wait_for(lambda: next((s for s in log.utterances(mark) if s.strip()), None), timeout=3)
 
+    def review_to(want, *keys):
+        """The line `want` read after the keys (a key's own name, which a
+        later Orca echoes, let pass), or the first thing said."""
+        mark = log.mark()
+        xdotool("key", *keys)
+        said = wait_for(lambda: next((s for s in log.utterances(mark) if s.strip() == want), None), timeout=3)
+        return said if said is not None else next(iter(log.utterances(mark)), None)
+
     lines = [review("KP_Up")]
     while lines[-1] is not None and len(lines) <= len(FORM["reading"]):
         lines.append(review("KP_Page_Up"))
     lines.pop()
-    names = [entry["start"][0] for entry in FORM["reading"] if entry["role"] != "picture" and entry["start"][0]]
+    controls = [entry for entry in FORM["reading"] if entry["role"] != "picture"]
+    names = [entry["start"][0] for entry in controls if entry["start"][0]]
+    named_or_described = [entry["start"][0] or entry["start"][1] for entry in controls]
     check(lines and lines[0].startswith(first), f"flat review starts at {first!r} ({lines[:1]})")
-    check(" ".join(lines) == " ".join(names),
+    check(" ".join(lines) in (" ".join(names), " ".join(named_or_described)),
           f"flat review reads the controls line by line in the table's order ({lines})")
     chart = READING["Image1"]["start"][0]
-    top = review("Insert+KP_Home")
+    top = review_to(chart, "Insert+KP_Home")
     check(top == chart, f"the top line of flat review is the chart, {chart!r} ({top!r})")
-    check(review("Insert+KP_Page_Up") == names[-1], f"and its end is {names[-1]!r}")
-    # Out of flat review, and the focus in the last box once Orca has left
-    # the review and heard it there, so that the click below moves the focus.
+    end = review_to(names[-1], "Insert+KP_Page_Up")
+    check(end == names[-1], f"and its end is {names[-1]!r} ({end!r})")
+    # Out of flat review, and into the last box by a click.
     mark = log.mark()
     xdotool("key", "KP_Subtract")
     log.wait_said("Leaving flat review", mark)
     mark = log.mark()
     click(boxes[2])
-    log.wait_said(BOX_NAMES[2], mark)
+    said = log.wait_said(BOX_NAMES[2], mark)
+    check(said is not None and "text" in said, f"a click in the last box is heard by its caption ({said!r})")
 
-    # Each box is heard by its caption as the focus comes to it.
+    # Each box is heard by its caption as the keyboard's focus comes to it.
+    # (A second click so soon can reach Orca before the focus does; Orca then
+    # takes the focus to the box as it handles the click, silently.)
     mark = log.mark()
-    click(boxes[0])
+    xdotool("key", "shift+Tab", "shift+Tab")
     said = log.wait_said(BOX_NAMES[0], mark)
     check(said is not None and "text" in said, f"the first box is heard by its caption ({said!r})")
     for name in BOX_NAMES[1:]:
