@@ -242,6 +242,33 @@ quint32 le32(const QByteArray &b, qsizetype at)
 // The .ico's images: the three every Windows has shown, the same bytes as
 // ever, then 48 pixels in the same 16 colours and 256 pixels as a PNG (its
 // size written 0, its depth 32 bits), the desktops' own icons of those sizes.
+// The chart as generated here against the committed one, where
+// VELMORA_COMMITTED_DIR names the committed assets: where the generator runs
+// on another Qt than the one the assets were drawn with, its rasterizer
+// smooths a few edge pixels of the curves otherwise, and the file's bytes
+// differ. The same size, and at most one pixel in a thousand of another
+// colour; a changed curve, line or text moves far more.
+TEST(ChartAsGenerated, IsTheCommittedChartBarTheEdgesOfItsCurves)
+{
+    const QByteArray committedDir = qgetenv("VELMORA_COMMITTED_DIR");
+    if (committedDir.isEmpty()) {
+        GTEST_SKIP() << "VELMORA_COMMITTED_DIR names no committed assets";
+    }
+    const QImage generated(artworkDir() + QStringLiteral("/chart.gif"));
+    const QImage committed(QString::fromLocal8Bit(committedDir) + QStringLiteral("/chart.gif"));
+    ASSERT_FALSE(generated.isNull());
+    ASSERT_FALSE(committed.isNull());
+    ASSERT_EQ(generated.size(), committed.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < generated.height(); ++y) {
+        for (int x = 0; x < generated.width(); ++x) {
+            differing += generated.pixel(x, y) != committed.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_LE(differing * 1000, qsizetype(generated.width()) * generated.height())
+        << differing << " pixels differ";
+}
+
 TEST(IconFile, FiveImagesOfTheirSizesAndDepths)
 {
     const QByteArray ico = readFile(QStringLiteral("velmora.ico"));
