@@ -18,8 +18,7 @@ int main(int argc, char **argv)
     namespace ui = velmora::ui;
     QApplication application(argc, argv);
     QWidget window;
-    const std::string_view title = ui::formTitle;
-    window.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    window.setWindowTitle(velmora::qt::fromUtf8(ui::formTitle));
     const double dpi = window.logicalDpiX();
 
     std::array<QWidget *, ui::controls.size()> made{};

@@ -16,6 +16,11 @@
 
 namespace velmora::qt {
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QRect twipsToQRect(const TwipRect &rect, double logicalDpi)
 {
     const ui::PixelRect pixels = ui::twipsToPixels(rect, logicalDpi);
@@ -30,7 +35,7 @@ QString captionFamily()
     // load a substitute.
     static const QString family = [] {
         for (const std::string_view face : ui::captionFaces) {
-            const QString candidate = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+            const QString candidate = fromUtf8(face);
             if (QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Cyrillic)) {
                 return candidate;
             }
@@ -180,7 +185,7 @@ template <ui::ControlKind kind> QWidget *make(const ui::ControlDescription &spec
 {
     auto *widget = new typename WidgetKind<kind>::type(parent);
     if constexpr (kind != ui::ControlKind::picture) {
-        widget->setText(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
+        widget->setText(fromUtf8(spec.caption));
     }
     return widget;
 }
@@ -204,7 +209,7 @@ QWidget *makeControl(const ui::ControlDescription &spec, QWidget *parent, double
         widget = make<ui::ControlKind::picture>(spec, parent);
         break;
     }
-    widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+    widget->setObjectName(fromUtf8(spec.name));
     if (spec.points > 0) {
         widget->setFont(captionFont(spec.points));
     }

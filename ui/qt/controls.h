@@ -19,6 +19,9 @@ namespace velmora::qt {
 
 using ui::TwipRect;
 
+// A UTF-8 text of the description as Qt's text.
+QString fromUtf8(std::string_view text);
+
 // Twips to the widget's own pixels, edges rounded. Qt's widget coordinates are
 // logical pixels; the screen's logical dpi already accounts for Qt's high-dpi
 // scale, so the device pixels come out right and are not scaled twice:

@@ -19,11 +19,6 @@ namespace velmora::qt {
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QMessageBox::Icon iconOf(ui::MessageIcon icon)
 {
     switch (icon) {

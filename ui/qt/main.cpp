@@ -38,8 +38,7 @@ int main(int, char **)
     QApplication application(argc, argv);
     platformStart.reset();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(
-        QString::fromUtf8(velmora::versionText.data(), static_cast<qsizetype>(velmora::versionText.size())));
+    QApplication::setApplicationVersion(velmora::qt::fromUtf8(velmora::versionText));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     QApplication::setWindowIcon(velmora::qt::applicationIcon());

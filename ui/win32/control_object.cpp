@@ -7,13 +7,23 @@
 
 #include <new>
 #include <string>
-#include <type_traits>
 
 namespace velmora::win32 {
 
 namespace {
 
-// oleacc's two functions the objects need, from the system's own copy.
+// A function of a system library, from the system's own copy, loaded when
+// first wanted (a screen reader asks), not at every start; null where the
+// library or the function is missing.
+template <class Function> Function systemFunction(const wchar_t *library, const char *name)
+{
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// oleacc's two functions the objects need.
 struct Oleacc {
     HRESULT(WINAPI *createStdObject)(HWND, LONG, REFIID, void **) = nullptr;
     LRESULT(WINAPI *lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
@@ -22,17 +32,9 @@ struct Oleacc {
 const Oleacc &oleacc()
 {
     static const Oleacc loaded = [] {
-        Oleacc functions;
-        HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (module == nullptr) {
-            return functions;
-        }
-        const auto find = [&](auto &into, const char *name) {
-            into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-        };
-        find(functions.createStdObject, "CreateStdAccessibleObject");
-        find(functions.lresultFromObject, "LresultFromObject");
+        Oleacc functions{
+            systemFunction<decltype(Oleacc::createStdObject)>(L"oleacc.dll", "CreateStdAccessibleObject"),
+            systemFunction<decltype(Oleacc::lresultFromObject)>(L"oleacc.dll", "LresultFromObject")};
         if (functions.createStdObject == nullptr || functions.lresultFromObject == nullptr) {
             functions = {};
         }
@@ -56,15 +58,9 @@ HRESULT handedOut(std::string_view text, BSTR *out)
     if (text.empty()) {
         return S_FALSE;
     }
-    // From the system's oleaut32, loaded when a screen reader first asks (it
-    // is in the process by then, for oleacc's objects): not at every start.
-    static const auto allocString = [] {
-        HMODULE module = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return module == nullptr
-                   ? nullptr
-                   : reinterpret_cast<BSTR(WINAPI *)(const OLECHAR *, UINT)>(
-                         reinterpret_cast<void (*)()>(GetProcAddress(module, "SysAllocStringLen")));
-    }();
+    // oleaut32 is in the process by then, for oleacc's objects.
+    static const auto allocString =
+        systemFunction<BSTR(WINAPI *)(const OLECHAR *, UINT)>(L"oleaut32.dll", "SysAllocStringLen");
     if (allocString == nullptr) {
         return E_OUTOFMEMORY;
     }
