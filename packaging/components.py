@@ -72,7 +72,7 @@ def components(artifact):
     for entry in listed:
         entry = dict(entry)
         entry["debian_version"] = debian_version(entry["debian"])
-        entry["version"] = emscripten_version() if artifact == "page" else entry["debian_version"]
+        entry["version"] = emscripten_version() if entry["debian"] == "emscripten" else entry["debian_version"]
         entry["texts"] = [text.replace("@SOURCE@", str(SOURCE)).replace("@EMSCRIPTEN@", str(emscripten_root()))
                           for text in entry["texts"]]
         for text in entry["texts"]:
@@ -129,7 +129,7 @@ def notices_text(artifact):
 
 def notices_deb():
     """packaging/copyright, with a paragraph for each component the list puts
-    inside the .deb (none while it links every library dynamically)."""
+    inside the .deb's program."""
     text = VELMORA_COPYRIGHT.read_text(encoding="utf-8").rstrip() + "\n"
     for entry in components("deb"):
         text += "\nFiles: %s\nCopyright: %s\nLicense: %s\nComment: %s %s, %s.\n" % (
@@ -253,6 +253,8 @@ def spdx(dist, control, epoch, commit):
 
     deb = one(r"velmora_.*\.deb")
     artifact("SPDXRef-deb", "velmora", deb, "INSTALL", "The Debian package of the Qt program")
+    for entry in components("deb"):
+        component("SPDXRef-deb", entry, "deb")
     known = listed.get("dependency_licenses", {})
     architecture = fields.get("Architecture", "amd64")
     for alternatives in fields.get("Depends", "").split(","):

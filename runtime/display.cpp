@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "charconv.h"
+#include "exact_decimal.h"
 
 #include <array>
 #include <charconv>
@@ -19,27 +20,39 @@ struct Rounded {
     bool negative = false;
 };
 
-// Any double, by the library: scientific form with digits - 1 after the point
-// rounds it (ties to even on the exact value) and gives the exponent of the
-// rounded value, "-9.999999e+06".
-Rounded roundedByLibrary(double value, int digits)
+// Any finite non-zero double, from its exact decimal value: the first
+// `digits` digits, rounded half to even on what follows them.
+Rounded roundedExactly(double value, int digits)
 {
-    std::array<char, 32> sci; // filled by writeScientific
-    const char *const sciEnd = writeScientific(sci.data(), sci.data() + sci.size(), value, digits - 1).ptr;
-
+    const ExactDecimal exact = exactDecimal(value);
+    const auto wanted = static_cast<std::size_t>(digits);
     Rounded rounded;
-    rounded.negative = sci[0] == '-';
-    const char *p = sci.data() + (rounded.negative ? 1 : 0);
-    for (; *p != 'e'; ++p) {
-        if (*p != '.') {
-            rounded.digits[rounded.count++] = *p;
+    rounded.negative = value < 0;
+    rounded.exponent = exact.exponent;
+    rounded.count = wanted;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        rounded.digits[i] = i < exact.digits.size() ? exact.digits[i] : '0';
+    }
+    if (exact.digits.size() <= wanted) {
+        return rounded;
+    }
+    const char next = exact.digits[wanted];
+    // Trailing zeros are dropped, so a "5" with more after it is above the half.
+    const bool above = next > '5' || (next == '5' && exact.digits.size() > wanted + 1);
+    const bool tie = next == '5' && exact.digits.size() == wanted + 1;
+    const bool odd = ((rounded.digits[wanted - 1] - '0') & 1) != 0;
+    if (above || (tie && odd)) {
+        std::size_t i = wanted;
+        while (i > 0 && rounded.digits[i - 1] == '9') {
+            rounded.digits[--i] = '0';
+        }
+        if (i == 0) {
+            rounded.digits[0] = '1'; // 9.99… up to 10
+            ++rounded.exponent;
+        } else {
+            ++rounded.digits[i - 1];
         }
     }
-    ++p; // past 'e'
-    if (*p == '+') {
-        ++p;
-    }
-    std::from_chars(p, sciEnd, rounded.exponent);
     return rounded;
 }
 
@@ -98,7 +111,7 @@ std::string display(double value, int digits, bool isSingle, std::string_view se
 
     Rounded rounded;
     if (!(isSingle && roundedSevenDigits(static_cast<float>(value), rounded))) {
-        rounded = roundedByLibrary(value, digits);
+        rounded = roundedExactly(value, digits);
     }
     std::size_t count = rounded.count;
     while (count > 1 && rounded.digits[count - 1] == '0') {

@@ -30,6 +30,15 @@ expect "typed number out of range" \
 "$(printf '\t\t\toverflow')" \
 "$(printf '300\t1e400\t60\n' | "${driver[@]}")"
 
+# A number with an exponent reads as the same number written out, on every
+# build: Ua0 - Uamin is exactly 0. The shortest of these were misread by the
+# MinGW C++ library's own conversion, which rounds twice on the x87 unit.
+expect "an exponent reads as the digits written out" \
+"$(printf '0\t0\t1.389119E+25\t\n0\t0\t1.48703E+23\t\n0\t0\t1.476442E+25\t\n0\t0\t3.29925E+25\t\n0\t0\t1.159396E+26\t')" \
+"$(printf '1000\t43683e21\t43683000000000000000000000\n1000\t4676194727e14\t467619472700000000000000
+1000\t46429e21\t46429000000000000000000000\n1000\t10375e22\t103750000000000000000000000
+1000\t36459e22\t364590000000000000000000000\n' | "${driver[@]}")"
+
 # Arbitrary bytes, NUL and CR included: one line out per line in.
 input=$(mktemp)
 trap 'rm -f "$input"' EXIT

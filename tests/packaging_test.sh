@@ -13,6 +13,21 @@ source_dir=$1
 build_dir=$2
 shift 2
 hardening=" $* "
+no_checked_call=0
+
+# Whether every source of the program was compiled with _FORTIFY_SOURCE=2, as
+# the build's compile commands say.
+fortified_compile() {
+    local commands=$build_dir/compile_commands.json
+    [ -f "$commands" ] || return 1
+    /usr/bin/python3 - "$commands" <<'PY'
+import json, sys
+entries = [e for e in json.load(open(sys.argv[1])) if "/ui/qt/" in e["file"] or "/calc/" in e["file"]
+           or "/runtime/" in e["file"]]
+sys.exit(0 if entries and all("-D_FORTIFY_SOURCE=2" in e.get("command", " ".join(e.get("arguments", [])))
+                              for e in entries) else 1)
+PY
+}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -77,14 +92,22 @@ check_hardening() {
         libc=$(ldd "$binary" 2>/dev/null | awk '$1 == "libc.so.6" {print $3}')
         fortifiable=$([ -z "$libc" ] || readelf --dyn-syms -W "$libc" | awk '{sub(/@.*/, "", $8); print $8}' |
             sed -n 's/^__\(.*\)_chk$/\1/p' | sort -u)
-        protected=$(grep -E '^__.+_chk$' <<<"$symbols" | grep -vx '__stack_chk_fail' | tr '\n' ' ')
+        protected=$({ grep -E '^__.+_chk$' <<<"$symbols" || true; } | { grep -vx '__stack_chk_fail' || true; } | tr '\n' ' ')
         unprotected=$(comm -12 <(echo "$fortifiable") <(echo "$symbols") | tr '\n' ' ')
         if [ -z "$libc" ]; then
             fail "$where: no C library found to compare the calls with"
         elif [ -n "$protected" ]; then
             ok "$where: _FORTIFY_SOURCE: checked calls ${protected% }${unprotected:+; unchecked where the size is not known: ${unprotected% }}"
         elif [ -n "$unprotected" ]; then
-            fail "$where: not fortified: only unchecked calls (${unprotected% })"
+            # Where no call has a size the compiler knows, _FORTIFY_SOURCE
+            # leaves every call as it is: then the flag itself is looked for
+            # in the compile of the program's own sources.
+            if fortified_compile; then
+                no_checked_call=1
+                ok "$where: _FORTIFY_SOURCE=2 compiled in; no call has a size the compiler knows, so none is checked (${unprotected% })"
+            else
+                fail "$where: not fortified: only unchecked calls (${unprotected% }), and no _FORTIFY_SOURCE=2 in the compile"
+            fi
         else
             ok "$where: _FORTIFY_SOURCE: no call that the C library checks"
         fi
@@ -266,6 +289,9 @@ if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; 
             # feature|lintian's tag
             while IFS='|' read -r feature tag; do
                 promised "$feature" || continue
+                if [ "$tag" = hardening-no-fortify-functions ] && [ "$no_checked_call" -eq 1 ]; then
+                    continue # as found above: compiled in, with no call to check
+                fi
                 grep -q ": $tag\b" "$work/lintian.log" && fail "lintian: $tag" || ok "lintian: no $tag"
             done <<'TAGS'
 bindnow|hardening-no-bindnow

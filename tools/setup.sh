@@ -18,6 +18,8 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libgif-dev fonts-liberation qt6-translations-l10n
   # localedef, for en_US.UTF-8 and the comma-decimal ru_RU.UTF-8
   locales
+  # numbers are read by fast_float, compiled into every build from its headers
+  libfast-float-dev
   # the .deb: CPack reads its dependencies with dpkg-shlibdeps and file
   dpkg-dev file
 )

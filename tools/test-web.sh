@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The web part of the tests: the page and the core's tests built with
 # Debian's Emscripten (the preset ci-web: warnings are errors) and run under
-# node, in headless Chromium and in Firefox ESR; then natively (ci-fallback),
-# the core's tests and calc_driver with the C library's double conversions
-# forced in, which the Emscripten builds use. Expects the packages of
+# node, in headless Chromium and in Firefox ESR. Expects the packages of
 # tools/setup.sh.
 # Exits 0 when all passed, 77 when a tool is missing or a test skipped, 1 otherwise.
 #   bash tools/test-web.sh
@@ -24,16 +22,6 @@ for tool in em++ node cmake ninja /usr/bin/python3; do
     fi
 done
 
-configure() {
-    configure_fresh "$1" && grep 'Doubles read by' "build/$1-configure.log"
-}
-
-# The forced build must say it uses the C library both ways.
-configure_forced() {
-    configure ci-fallback &&
-        grep -q 'read by strtod (C library), written by snprintf (C library)' build/ci-fallback-configure.log
-}
-
 # worse STATUS: the run's status so far, a failure outweighing a skip.
 status=0
 worse() {
@@ -42,14 +30,9 @@ worse() {
 
 version=$(em++ --version 2>/dev/null | head -n1 | grep -o '[0-9][0-9.]*' | head -n1)
 s=0
-step "Emscripten $version: configure" configure ci-web &&
+step "Emscripten $version: configure" configure_fresh ci-web &&
     step "build: the page and the tests" cmake --build --preset ci-web -j "$jobs" &&
     step "tests: under node, in Chromium and in Firefox" run_ctest ci-web || s=$?
-worse "$s"
-s=0
-step "native, C library conversions forced: configure" configure_forced &&
-    step "native, C library conversions forced: build" cmake --build --preset ci-fallback -j "$jobs" &&
-    step "native, C library conversions forced: tests" run_ctest ci-fallback || s=$?
 worse "$s"
 
 echo

@@ -46,8 +46,12 @@ fuzz() {
     for target in stage_fuzz numeric_prefix_fuzz; do
         local corpus=$dir/corpus-$target
         mkdir -p "$corpus"
-        "$dir/$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
-            -print_final_stats=1 "$corpus" >"$dir/$target.log" 2>&1 &
+        # A target's seeds and dictionary, where it has them, beside the corpus it grows.
+        local seeds=() dict=()
+        [ ! -d "fuzz/seeds/${target%_fuzz}" ] || seeds=("fuzz/seeds/${target%_fuzz}")
+        [ ! -f "fuzz/${target%_fuzz}.dict" ] || dict=("-dict=fuzz/${target%_fuzz}.dict")
+        "$dir/$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 "${dict[@]}" \
+            -print_final_stats=1 "$corpus" "${seeds[@]}" >"$dir/$target.log" 2>&1 &
         pids+=("$!:$target")
     done
     for entry in "${pids[@]}"; do
@@ -81,7 +85,7 @@ fi
 step "the README's commands in a clean clone of HEAD (tools/run.sh, make run, make screenshot)" \
     bash tools/test-readme.sh
 step "Windows program under Wine" bash tools/test-windows.sh
-step "the page in the browsers, and the core with the C library's conversions" bash tools/test-web.sh
+step "the page in the browsers, and the core under node" bash tools/test-web.sh
 # Every artifact twice, in two folders, compared byte for byte; uncommitted
 # changes included (--trial), as the rest of the tests take them.
 step "release: every artifact built twice, the same bytes" bash tools/release.sh --trial --check-reproducible

@@ -82,11 +82,12 @@ with tempfile.TemporaryDirectory() as work:
             ("SPDXRef-exe", "CONTAINS", [e["name"] for e in listed["artifacts"]["windows"]]),
             ("SPDXRef-page", "CONTAINS", [e["name"] for e in listed["artifacts"]["page"]]),
             ("SPDXRef-deb", "DEPENDS_ON", ["libc6", "libstdc++6"]),
+            ("SPDXRef-deb", "CONTAINS", [e["name"] for e in listed["artifacts"]["deb"]]),
             ("SPDXRef-zip", "CONTAINS", ["Velmora.exe"]),
             ("SPDXRef-installer", "CONTAINS", ["Velmora.exe"])):
         got = sorted(contains.get((owner, relation), []))
         check("%s %s %s" % (owner, relation, ", ".join(sorted(wanted))), got == sorted(wanted), got)
-    for must in ("libstdc++", "libgcc", "winpthreads", "musl", "libc++", "libc++abi", "compiler-rt"):
+    for must in ("libstdc++", "libgcc", "winpthreads", "musl", "libc++", "libc++abi", "compiler-rt", "fast_float"):
         check("the list names %s" % must, any(p["name"] == must for p in document["packages"]))
     for package in document["packages"]:
         if "packageFileName" not in package:
@@ -161,8 +162,12 @@ with tempfile.TemporaryDirectory() as work:
               len({t["name"] for t in data["texts"]}) == len(data["texts"]) and all(t["text"] for t in data["texts"]))
     deb_copyright = work / "copyright"
     run("notices-deb", str(deb_copyright))
-    check("the .deb's copyright file is packaging/copyright while nothing is linked into it",
-          deb_copyright.read_bytes() == (source / "packaging/copyright").read_bytes())
+    deb_text = deb_copyright.read_text(encoding="utf-8")
+    check("the .deb's copyright file begins with packaging/copyright",
+          deb_text.startswith((source / "packaging/copyright").read_text(encoding="utf-8").rstrip()))
+    for entry in listed["artifacts"]["deb"]:
+        check("the .deb's copyright file has a paragraph for %s" % entry["name"],
+              "\nFiles: %s\n" % entry["files"] in deb_text and "License: %s\n" % entry["license"] in deb_text)
 
 print("\nbill of materials: %d failed" % failures)
 sys.exit(1 if failures else 0)
