@@ -21,7 +21,8 @@ struct ExactDecimal {
 //   (0, 7)   -> "", 0
 ExactDecimal exactDecimal(std::uint64_t significand, int binaryExponent);
 
-// The magnitude of a finite double, exactly: 0.1 -> "1000000000000000055511151231257827021181583404541015625", -1.
+// The magnitude of a finite double, exactly:
+//   0.1 -> "1000000000000000055511151231257827021181583404541015625", -1
 ExactDecimal exactDecimal(double value);
 
 } // namespace velmora::runtime

@@ -155,7 +155,8 @@ bool checkCaptions(int block, bool withStrtod, Digest &digest)
         digest.add(caption);
         digest.add("\n");
         if (withStrtod && !printfAgrees(value, 7, caption)) {
-            std::cout << "FAIL: the single of bits " << bits << " shows \"" << caption << "\", not what printf gives\n";
+            std::cout << "FAIL: the single of bits " << bits << " shows \"" << caption
+                      << "\", not what printf gives\n";
             return false;
         }
     }

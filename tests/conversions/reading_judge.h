@@ -43,8 +43,9 @@ inline int compare(const Decimal &a, const Decimal &b)
 }
 
 // The number the text starts with, read by a scanner of its own: blanks
-// (spaces and tabs) skipped, an optional sign, digits with one optional point ("." or `separator`), an optional
-// exponent with at least one digit. No number: `found` false.
+// (spaces and tabs) skipped, an optional sign, digits with one optional
+// point ("." or `separator`), an optional exponent with at least one digit.
+// No number: `found` false.
 struct Scanned {
     bool found = false;
     bool negative = false;
@@ -139,8 +140,8 @@ inline bool readsCorrectly(std::string_view text, char separator, const runtime:
     const Decimal above = fromExact(runtime::exactDecimal(2 * m + 1, e - 1));
     // Below a power of two the doubles are twice as close.
     const bool closerBelow = fraction == 0 && biased > 1;
-    const Decimal below =
-        fromExact(closerBelow ? runtime::exactDecimal(4 * m - 1, e - 2) : runtime::exactDecimal(2 * m - 1, e - 1));
+    const Decimal below = fromExact(closerBelow ? runtime::exactDecimal(4 * m - 1, e - 2)
+                                                : runtime::exactDecimal(2 * m - 1, e - 1));
     const bool even = (m & 1) == 0;
     const int low = compare(s.magnitude, below);
     const int high = compare(s.magnitude, above);

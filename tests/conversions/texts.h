@@ -41,7 +41,8 @@ private:
 inline void appendDigits(std::string &text, Random &random, int count, bool nonZeroFirst)
 {
     for (int i = 0; i < count; ++i) {
-        text += static_cast<char>('0' + (i == 0 && nonZeroFirst ? random.between(1, 9) : random.between(0, 9)));
+        const int digit = i == 0 && nonZeroFirst ? random.between(1, 9) : random.between(0, 9);
+        text += static_cast<char>('0' + digit);
     }
 }
 
