@@ -19,6 +19,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::qt {
 
@@ -245,6 +246,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_heldAnnouncement.isEmpty()) {
+        m_announcer->announce(std::exchange(m_heldAnnouncement, QString()));
+    }
+}
+
 void Form1::showResult(ui::Control result, const QString &text)
 {
     auto *label = static_cast<QLabel *>(control(result));
@@ -274,6 +283,7 @@ void Form1::carryOut(const ui::Response &response)
     for (const ui::Caption &caption : response.captions) {
         showResult(caption.label, fromUtf8(caption.text));
     }
+    m_heldAnnouncement.clear();
     if (response.message.empty()) {
         m_announcer->announce(fromUtf8(response.announcement));
     } else {
@@ -289,8 +299,12 @@ void Form1::carryOut(const ui::Response &response)
             box->selectAll();
         }
     }
-    if (!response.message.empty()) {
-        m_announcer->announce(fromUtf8(response.announcement));
+    if (!response.message.empty() && !response.announcement.empty()) {
+        if (isActiveWindow()) {
+            m_announcer->announce(fromUtf8(response.announcement));
+        } else {
+            m_heldAnnouncement = fromUtf8(response.announcement);
+        }
     }
     if (response.end) {
         QCoreApplication::exit(0);
