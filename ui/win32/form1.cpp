@@ -335,22 +335,26 @@ void Form1::carryOut(const ui::Response &response)
     for (const ui::Caption &caption : response.captions) {
         showResult(caption.label, widen(caption.text));
     }
-    if (!response.announcement.empty()) {
+    if (response.message.empty() && !response.announcement.empty()) {
         m_notes.announce(response.announcement);
     } else {
+        // The message is read alone: what was said before is taken back.
         m_notes.takeBack();
     }
     if (!response.message.empty()) {
         showFailureDialog(m_window, response.message);
     }
     if (response.focus) {
-        // Where the dialog manager would: a box takes the focus with its text selected.
         HWND focus = control(*response.focus);
         SetFocus(focus);
-        if (ui::describe(*response.focus).kind == ui::ControlKind::textBox) {
+        if (response.selectFocused) {
             SendMessageW(focus, EM_SETSEL, 0, -1);
         }
         m_lastFocus = focus;
+    }
+    if (!response.message.empty() && !response.announcement.empty()) {
+        // The results the calculation did set, once the message is closed.
+        m_notes.announce(response.announcement);
     }
     if (response.end) {
         DestroyWindow(m_window);
