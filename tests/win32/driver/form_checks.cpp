@@ -250,7 +250,7 @@ void checkFormCases(const Copy &copy, const Options &options)
                          " (found " + narrow(nameOf(copy.focus())) + ")");
         if (className(focus) == L"Edit") {
             // Its whole text selected, so that typing replaces it.
-            const auto length = static_cast<DWORD>(GetWindowTextLengthW(focus));
+            const auto length = static_cast<DWORD>(textOr(focus, L"").size());
             const auto selection = static_cast<DWORD>(SendMessageW(focus, EM_GETSEL, 0, 0));
             check(LOWORD(selection) == 0 && HIWORD(selection) == length && length > 0,
                   what + ": " + std::string(c.focusAfter) + "'s text is selected whole (from " +
