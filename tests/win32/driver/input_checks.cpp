@@ -124,9 +124,14 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
     // leave the end of a sentence alone.
     RECT room{};
     GetClientRect(textControl, &room);
+    // Measured in the font of message boxes, the system's message font: the
+    // box's own font is a handle of the other process.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    HFONT messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
     HDC dc = GetDC(textControl);
-    const HGDIOBJ before =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(textControl, WM_GETFONT, 0, 0)));
+    const HGDIOBJ before = SelectObject(dc, messageFont);
     long widest = 0;
     for (std::size_t from = 0; from <= shown.size();) {
         const std::size_t end = std::min(shown.find(L'\n', from), shown.size());
@@ -138,6 +143,7 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
     }
     SelectObject(dc, before);
     ReleaseDC(textControl, dc);
+    DeleteObject(messageFont);
     check(widest <= room.right - room.left, inputs + ": each line of the message whole (its widest " +
                                                 std::to_string(widest) + " px, the text's room " +
                                                 std::to_string(room.right - room.left) + " px)");
