@@ -17,6 +17,25 @@ StageFailure failedAt(int step, Failure kind, std::optional<Quantity> input = st
     return {kind, step, input};
 }
 
+// Step 1: a typed number beyond the double range, with its sign.
+StageFailure outOfRange(Failure kind, Quantity input, std::string_view text, std::string_view separator)
+{
+    StageFailure failure = failedAt(1, kind, input);
+    failure.negative = runtime::typedNumber(text, separator).negative;
+    return failure;
+}
+
+// Steps 3 and 6: why the divisor's box read as 0, when it did.
+void dividedByZero(StageFailure &failure, bool byInput, std::string_view text, std::string_view separator)
+{
+    if (!byInput) {
+        return;
+    }
+    const runtime::TypedNumber typed = runtime::typedNumber(text, separator);
+    failure.noNumber = !typed.present;
+    failure.belowRange = typed.nonZero;
+}
+
 // Steps 4, 5 and 10: round a copy of the result and render it, leaving the
 // value itself untouched for later steps.
 std::optional<std::string> shown(double value, std::string_view separator, Failure &failure)
@@ -39,17 +58,17 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     // 1. The inputs, in this order.
     Checked Iam = runtime::numericPrefix(iamText, separator);
     if (!Iam) {
-        result.failure = failedAt(1, Iam.failure, Quantity::Iam);
+        result.failure = outOfRange(Iam.failure, Quantity::Iam, iamText, separator);
         return result;
     }
     const Checked Ua0 = runtime::numericPrefix(ua0Text, separator);
     if (!Ua0) {
-        result.failure = failedAt(1, Ua0.failure, Quantity::Ua0);
+        result.failure = outOfRange(Ua0.failure, Quantity::Ua0, ua0Text, separator);
         return result;
     }
     const Checked Uamin = runtime::numericPrefix(uaminText, separator);
     if (!Uamin) {
-        result.failure = failedAt(1, Uamin.failure, Quantity::Uamin);
+        result.failure = outOfRange(Uamin.failure, Quantity::Uamin, uaminText, separator);
         return result;
     }
 
@@ -57,6 +76,9 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     const Checked Pout = ((Iam * (Ua0 - Uamin)) * 0.85) / 2000;
     if (!Pout) {
         result.failure = failedAt(2, Pout.failure);
+        // Told apart only for the message: the same difference again, on the
+        // failure's way out, so the results' arithmetic is untouched.
+        result.failure->difference = !(Ua0 - Uamin);
         return result;
     }
 
@@ -65,7 +87,7 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     if (!Raa) {
         const bool byIam = Raa.failure == Failure::divisionByZero;
         result.failure = failedAt(3, Raa.failure, byIam ? std::optional(Quantity::Iam) : std::nullopt);
-        result.failure->noNumber = byIam && !runtime::holdsNumber(iamText, separator);
+        dividedByZero(*result.failure, byIam, iamText, separator);
         return result;
     }
 
@@ -87,7 +109,7 @@ StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, s
     if (!Xi) {
         const bool byUa0 = Xi.failure == Failure::divisionByZero;
         result.failure = failedAt(6, Xi.failure, byUa0 ? std::optional(Quantity::Ua0) : std::nullopt);
-        result.failure->noNumber = byUa0 && !runtime::holdsNumber(ua0Text, separator);
+        dividedByZero(*result.failure, byUa0, ua0Text, separator);
         return result;
     }
 

@@ -31,6 +31,14 @@ struct StageFailure {
     // For the division by Iam or Ua0: its box holds no number at all ("",
     // "abc", "-", "."), which reads as 0; false for a typed zero ("0", "-0").
     bool noNumber = false;
+    // For the division by Iam or Ua0: its box holds a number other than 0
+    // that is too small for a double and so reads as 0 ("1e-400", "-1e-400").
+    bool belowRange = false;
+    // For a typed number out of range: it is negative ("-1e400").
+    bool negative = false;
+    // For a result out of range at step 2: the difference Ua0 - Uamin, which
+    // Pout, Raa and Xi share, is itself beyond the range ("1e308", "-1e308").
+    bool difference = false;
 };
 
 // What one Calculate gives: the captions of Label5 (Raa), Label7 (Pout) and
@@ -54,6 +62,9 @@ struct StageResult {
 //   ("100", "0", "50", ".")         -> "-2000", "-2.1", unset; division by zero at 6 (Ua0)
 //   ("0", "400", "60", ".")         -> nothing set; division by zero at step 3 (Iam)
 //   ("abc", "400", "60", ".")       -> the same, and noNumber
+//   ("1e-400", "400", "60", ".")    -> the same, and belowRange
+//   ("-1e400", "400", "60", ".")    -> overflow at step 1 (Iam), negative
+//   ("1", "1e308", "-1e308", ".")   -> overflow at step 2, difference
 StageResult calculateStage(std::string_view iamText, std::string_view ua0Text, std::string_view uaminText,
                            std::string_view separator);
 

@@ -154,6 +154,16 @@ bool holdsNumber(std::string_view text, std::string_view regional)
     return scanPrefix(text, typedSeparator(regional), span, negative);
 }
 
+TypedNumber typedNumber(std::string_view text, std::string_view regional)
+{
+    Span span;
+    bool negative = false;
+    if (!scanPrefix(text, typedSeparator(regional), span, negative)) {
+        return {};
+    }
+    return {true, negative, span.anyNonZero};
+}
+
 Checked numericPrefix(std::string_view text, std::string_view regional)
 {
     Span span;

@@ -39,6 +39,19 @@ Checked numericPrefix(std::string_view text, std::string_view regional = ".");
 // true for a typed zero ("0", "-0.0", "0e7").
 bool holdsNumber(std::string_view text, std::string_view regional = ".");
 
+// What the text's number is as typed, beside its value: whether there is one
+// (holdsNumber), whether it has a minus sign, and whether a digit of it is
+// not 0, so that a number too small for a double ("1e-400", which reads as 0)
+// can be told from a typed zero ("0", "0e-400").
+//   "-1e400" -> {true, true, true}    "1e-400" -> {true, false, true}
+//   "-0"     -> {true, true, false}   "abc"    -> {false, false, false}
+struct TypedNumber {
+    bool present = false;
+    bool negative = false;
+    bool nonZero = false;
+};
+TypedNumber typedNumber(std::string_view text, std::string_view regional = ".");
+
 // The regional separator as the conversion takes it beside ".": `regional`
 // itself where it can stand for the point without changing how any other
 // text reads, that is where it is not empty, not "." and holds none of the

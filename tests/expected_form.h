@@ -65,11 +65,14 @@ inline constexpr std::string_view firstFocus = "Text1";
 
 // One Calculate: the decimal separator it runs under, the three texts typed,
 // the three results (Label5, Label7, Label11; empty where the calculation did
-// not reach or a failure emptied them), what a screen reader is told (nothing
-// after a failure: the message is read, and an earlier announcement is taken
-// back), the message shown (nothing on success) and the control that has the
-// focus once the message is closed: the box the message names, Calculate
-// where it names none. After a success the focus stays where it was.
+// not reach or a failure emptied them), what a screen reader is told, the
+// message shown (nothing on success), one sentence to a line, and the control
+// that has the focus once the message is closed: the box the message names,
+// its text then selected, or Calculate where it names none. After a success
+// the focus stays where it was. After a failure the announcement is heard
+// only once the message is closed, and names only the results the
+// calculation set before it failed (nothing where it set none); while the
+// message is up, an earlier announcement is taken back.
 struct Case {
     std::string_view what;
     std::string_view separator;
@@ -81,17 +84,27 @@ struct Case {
 };
 
 // clang-format off
-inline constexpr std::array<Case, 10> cases{{
+inline constexpr std::array<Case, 20> cases{{
     {"success", ".", "300", "400", "60", "4533.3", "43.3", "14.3", "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.", "", ""},
     {"success", ",", "300", "400", "60", "4533,3", "43,3", "14,3", "Raa (Ohm) 4533,3; Pout (W) 43,3; Pa (W) 14,3.", "", ""},
-    {"Iam is 0", ".", "0", "400", "60", "", "", "", "", "Ток Iam не может быть равен 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
-    {"Iam holds no number", ".", "abc", "300", "30", "", "", "", "", "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
-    {"Ua0 is 0", ".", "120", "0", "50", "-1666.7", "-2.6", "", "", "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
-    {"Ua0 is 0", ",", "120", "0", "50", "-1666,7", "-2,6", "", "", "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
-    {"Ua0 holds no number", ".", "100", "V", "50", "-2000", "-2.1", "", "", "В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
-    {"a typed number out of range", ".", "300", "400", "1e999", "", "", "", "", "Число в поле «Uamin (V)» вне допустимого диапазона.\nВведите число поменьше.", "Text3"},
-    {"a typed number out of range", ".", "1e400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» вне допустимого диапазона.\nВведите число поменьше.", "Text1"},
-    {"a result out of range", ".", "1e300", "1e300", "0", "", "", "", "", "Результат расчёта вне допустимого диапазона.\nПроверьте введённые числа и уменьшите их.", "Command1"},
+    {"Iam is 0", ".", "0", "400", "60", "", "", "", "", "Ток Iam не может быть равен 0.\nНа него делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
+    {"Iam holds no number", ".", "abc", "300", "30", "", "", "", "", "В поле «Iam (mA)» нет числа, и Iam равен 0.\nНа ток Iam делится расчёт Raa.\nВведите в поле «Iam (mA)» число, отличное от нуля.", "Text1"},
+    {"Iam too close to 0", ".", "1e-400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» слишком близко к нулю.\nТакой ток Iam неотличим от 0.\nНа него делится расчёт Raa.\nВведите в поле «Iam (mA)» число больше по модулю.", "Text1"},
+    {"Iam too close to 0", ".", "-1e-400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» слишком близко к нулю.\nТакой ток Iam неотличим от 0.\nНа него делится расчёт Raa.\nВведите в поле «Iam (mA)» число больше по модулю.", "Text1"},
+    {"Ua0 is 0", ".", "120", "0", "50", "-1666.7", "-2.6", "", "Raa (Ohm) -1666.7, Pout (W) -2.6.", "Напряжение Ua0 не может быть равно 0.\nНа него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"Ua0 is 0", ",", "120", "0", "50", "-1666,7", "-2,6", "", "Raa (Ohm) -1666,7; Pout (W) -2,6.", "Напряжение Ua0 не может быть равно 0.\nНа него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"Ua0 holds no number", ".", "100", "V", "50", "-2000", "-2.1", "", "Raa (Ohm) -2000, Pout (W) -2.1.", "В поле «Ua0 (V)» нет числа, и Ua0 равно 0.\nНа напряжение Ua0 делится расчёт Pa.\nВведите в поле «Ua0 (V)» число, отличное от нуля.", "Text2"},
+    {"Ua0 too close to 0", ".", "120", "1e-400", "50", "-1666.7", "-2.6", "", "Raa (Ohm) -1666.7, Pout (W) -2.6.", "Число в поле «Ua0 (V)» слишком близко к нулю.\nТакое напряжение Ua0 неотличимо от 0.\nНа него делится расчёт Pa.\nВведите в поле «Ua0 (V)» число больше по модулю.", "Text2"},
+    {"a typed number out of range", ".", "300", "400", "1e999", "", "", "", "", "Число в поле «Uamin (V)» слишком велико.\nОно вне допустимого диапазона.\nВведите в поле «Uamin (V)» число поменьше.", "Text3"},
+    {"a typed number out of range", ".", "1e400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» слишком велико.\nОно вне допустимого диапазона.\nВведите в поле «Iam (mA)» число поменьше.", "Text1"},
+    {"a typed negative number out of range", ".", "-1e400", "400", "60", "", "", "", "", "Число в поле «Iam (mA)» слишком велико по модулю.\nОно вне допустимого диапазона.\nВведите в поле «Iam (mA)» число ближе к нулю.", "Text1"},
+    {"a typed negative number out of range", ".", "300", "-1e500", "60", "", "", "", "", "Число в поле «Ua0 (V)» слишком велико по модулю.\nОно вне допустимого диапазона.\nВведите в поле «Ua0 (V)» число ближе к нулю.", "Text2"},
+    {"Raa out of range", ".", "1e-35", "400", "60", "", "", "", "", "Сопротивление Raa слишком велико по модулю.\nRaa пропорционально (Ua0 − Uamin) / Iam.\nУвеличьте по модулю число в поле «Iam (mA)».\nИли сблизьте числа Ua0 и Uamin.", "Command1"},
+    {"Raa out of range", ".", "1e-35", "400", "460", "", "", "", "", "Сопротивление Raa слишком велико по модулю.\nRaa пропорционально (Ua0 − Uamin) / Iam.\nУвеличьте по модулю число в поле «Iam (mA)».\nИли сблизьте числа Ua0 и Uamin.", "Command1"},
+    {"Pout out of range", ".", "1e300", "1e300", "0", "", "", "", "", "Мощность Pout слишком велика по модулю.\nPout пропорциональна Iam × (Ua0 − Uamin).\nУменьшите по модулю число в поле «Iam (mA)».\nИли сблизьте числа Ua0 и Uamin.", "Command1"},
+    {"Pout out of range", ".", "1e20", "1e20", "0", "4000", "", "", "Raa (Ohm) 4000.", "Мощность Pout слишком велика по модулю.\nPout пропорциональна Iam × (Ua0 − Uamin).\nУменьшите по модулю число в поле «Iam (mA)».\nИли сблизьте числа Ua0 и Uamin.", "Command1"},
+    {"Pa out of range", ",", "1e20", "1e30", "1e30", "0", "0", "", "Raa (Ohm) 0; Pout (W) 0.", "Мощность Pa слишком велика по модулю.\nPa пропорциональна току Iam.\nУменьшите по модулю число в поле «Iam (mA)».\nИли уменьшите по модулю и Ua0, и Uamin.", "Command1"},
+    {"Ua0 - Uamin out of range", ".", "1", "1e308", "-1e308", "", "", "", "", "Разность Ua0 − Uamin слишком велика по модулю.\nСблизьте числа в полях «Ua0 (V)» и «Uamin (V)».", "Command1"},
 }};
 // clang-format on
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,14 +58,16 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          {"", "", ""},
          ".",
          {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
-         "В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
+         "В поле «Iam (mA)» нет числа, и Iam равен 0.\n"
+         "На ток Iam делится расчёт Raa.\n"
          "Введите в поле «Iam (mA)» число, отличное от нуля.",
          ""},
         {"a typed zero in Iam: it cannot be 0",
          {"0", "300", "30"},
          ".",
          {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
-         "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
+         "Ток Iam не может быть равен 0.\n"
+         "На него делится расчёт Raa.\n"
          "Введите в поле «Iam (mA)» число, отличное от нуля.",
          ""},
         {"letters, a sign, a point in Iam hold no number",
@@ -90,25 +94,72 @@ TEST(Form1, CalculateGivesTheCaptionsInOrderAndTheMessageOnFailure)
          {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
          "Ток Iam не может быть равен 0",
          ""},
-        {"Ua0 = 0 after Raa and Pout are shown: Pa emptied, the message is what is read",
+        {"Ua0 = 0 after Raa and Pout are shown: Pa emptied, the two set announced after the message",
          {"120", "0", "50"},
          ".",
          {{Control::Label5, "-1666.7"}, {Control::Label7, "-2.6"}, {Control::Label11, ""}},
-         "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
+         "Напряжение Ua0 не может быть равно 0.\n"
+         "На него делится расчёт Pa.\n"
          "Введите в поле «Ua0 (V)» число, отличное от нуля.",
-         ""},
+         "Raa (Ohm) -1666.7, Pout (W) -2.6."},
         {"the same under a comma",
          {"120", "0", "50"},
          ",",
          {{Control::Label5, "-1666,7"}, {Control::Label7, "-2,6"}, {Control::Label11, ""}},
          "Напряжение Ua0 не может быть равно 0",
-         ""},
+         "Raa (Ohm) -1666,7; Pout (W) -2,6."},
         {"no number in Ua0: Pa emptied",
          {"100", "", "50"},
          ".",
          {{Control::Label5, "-2000"}, {Control::Label7, "-2.1"}, {Control::Label11, ""}},
-         "В поле «Ua0 (V)» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
+         "В поле «Ua0 (V)» нет числа, и Ua0 равно 0.\n"
+         "На напряжение Ua0 делится расчёт Pa.\n"
          "Введите в поле «Ua0 (V)» число, отличное от нуля.",
+         "Raa (Ohm) -2000, Pout (W) -2.1."},
+        {"a typed zero too small for a double is no zero: it is too close to 0",
+         {"0.5e-400", "400", "60"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Число в поле «Iam (mA)» слишком близко к нулю.",
+         ""},
+        {"zeros with any exponent are a typed zero",
+         {"0e-400", "400", "60"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Ток Iam не может быть равен 0.",
+         ""},
+        {"Raa beyond the double range (step 3): Iam to grow in magnitude",
+         {"-1e-300", "400", "60"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Сопротивление Raa слишком велико по модулю.\n"
+         "Raa пропорционально (Ua0 − Uamin) / Iam.\n"
+         "Увеличьте по модулю число в поле «Iam (mA)».",
+         ""},
+        {"Pa beyond the double range (step 9, Ieff squared): Raa and Pout announced",
+         {"1e200", "1", "1"},
+         ".",
+         {{Control::Label5, "0"}, {Control::Label7, "0"}, {Control::Label11, ""}},
+         "Мощность Pa слишком велика по модулю.",
+         "Raa (Ohm) 0, Pout (W) 0."},
+        {"Pa beyond the single range (step 10), negative",
+         {"-1e20", "1e30", "1e30"},
+         ".",
+         {{Control::Label5, "0"}, {Control::Label7, "0"}, {Control::Label11, ""}},
+         "Мощность Pa слишком велика по модулю.",
+         "Raa (Ohm) 0, Pout (W) 0."},
+        {"a difference beyond the range: Pout fails at step 2, the boxes to bring closer",
+         {"0", "-1e308", "1e308"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Разность Ua0 − Uamin слишком велика по модулю.\n"
+         "Сблизьте числа в полях «Ua0 (V)» и «Uamin (V)».",
+         ""},
+        {"Pout beyond the double range at step 2 with the difference in range",
+         {"-1e300", "1e300", "-1e300"},
+         ".",
+         {{Control::Label5, ""}, {Control::Label7, ""}, {Control::Label11, ""}},
+         "Мощность Pout слишком велика по модулю.",
          ""},
         {"a typed number out of range names its box",
          {"300", "400", "1e999"},
@@ -177,7 +228,13 @@ TEST(Form1, MessagesNameTheBoxByItsCaption)
         {{Failure::divisionByZero, 3, Quantity::Iam}, "«Iam (mA)»"},
         {{Failure::divisionByZero, 6, Quantity::Ua0}, "«Ua0 (V)»"},
         {{Failure::overflow, 1, Quantity::Uamin}, "«Uamin (V)»"},
-        {{Failure::overflow, 4, std::nullopt}, "Проверьте введённые числа"},
+        {{Failure::overflow, 4, std::nullopt}, "Сопротивление Raa"},
+        {{Failure::overflow, 3, std::nullopt}, "Сопротивление Raa"},
+        {{Failure::overflow, 2, std::nullopt}, "Мощность Pout"},
+        {{Failure::overflow, 5, std::nullopt}, "Мощность Pout"},
+        {{Failure::overflow, 8, std::nullopt}, "Мощность Pa"},
+        {{Failure::overflow, 9, std::nullopt}, "Мощность Pa"},
+        {{Failure::overflow, 10, std::nullopt}, "Мощность Pa"},
     };
     for (const Row &row : rows) {
         EXPECT_NE(velmora::ui::failureMessage(row.failure).find(row.names), std::string::npos) << row.names;
@@ -185,11 +242,119 @@ TEST(Form1, MessagesNameTheBoxByItsCaption)
     // A box with no number: said so, whatever the step; only Iam and Ua0 divide.
     StageFailure noNumber{Failure::divisionByZero, 3, Quantity::Iam};
     noNumber.noNumber = true;
-    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Iam (mA)» нет числа, и ток Iam", 0), 0u);
+    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Iam (mA)» нет числа, и Iam равен 0.", 0),
+              0u);
     noNumber.input = Quantity::Ua0;
     noNumber.step = 6;
-    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Ua0 (V)» нет числа, и напряжение Ua0", 0),
+    EXPECT_EQ(velmora::ui::failureMessage(noNumber).rfind("В поле «Ua0 (V)» нет числа, и Ua0 равно 0.", 0),
               0u);
+}
+
+// Every message the form can give: each failure of each step and input,
+// with each of its flags.
+std::vector<velmora::calc::StageFailure> everyFailure()
+{
+    using velmora::calc::Quantity;
+    using velmora::calc::StageFailure;
+    using velmora::runtime::Failure;
+    std::vector<StageFailure> all;
+    for (const Quantity input : {Quantity::Iam, Quantity::Ua0, Quantity::Uamin}) {
+        for (const bool negative : {false, true}) {
+            StageFailure failure{Failure::overflow, 1, input};
+            failure.negative = negative;
+            all.push_back(failure);
+        }
+    }
+    for (const auto &[step, input] : {std::pair{3, Quantity::Iam}, std::pair{6, Quantity::Ua0}}) {
+        for (const auto &[noNumber, belowRange] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            StageFailure failure{Failure::divisionByZero, step, input};
+            failure.noNumber = noNumber;
+            failure.belowRange = belowRange;
+            all.push_back(failure);
+        }
+    }
+    for (const int step : {2, 3, 4, 5, 8, 9, 10}) {
+        all.push_back({Failure::overflow, step, std::nullopt});
+    }
+    StageFailure difference{Failure::overflow, 2, std::nullopt};
+    difference.difference = true;
+    all.push_back(difference);
+    return all;
+}
+
+TEST(Form1, EveryMessageIsOneSentenceToALineThatTheDialogsShowWhole)
+{
+    // The longest line that the narrowest of the dialogs (the page's) shows
+    // unwrapped, in code points; each line ends with its sentence.
+    constexpr std::size_t longest = 52;
+    for (const auto &failure : everyFailure()) {
+        const std::string message = velmora::ui::failureMessage(failure);
+        SCOPED_TRACE(message);
+        std::size_t from = 0;
+        while (from <= message.size()) {
+            const std::size_t end = std::min(message.find('\n', from), message.size());
+            const std::string_view line = std::string_view(message).substr(from, end - from);
+            std::size_t points = 0;
+            for (std::size_t at = 0; at < line.size(); ++points) {
+                velmora::ui::detail::nextCodePoint(line, at);
+            }
+            EXPECT_LE(points, longest) << line;
+            EXPECT_TRUE(line.ends_with('.')) << line;
+            from = end + 1;
+        }
+    }
+}
+
+TEST(Form1, AdviceGoesTheWayThatHelps)
+{
+    using velmora::calc::Quantity;
+    using velmora::calc::StageFailure;
+    using velmora::runtime::Failure;
+    using velmora::ui::failureMessage;
+    const auto has = [](const StageFailure &failure, const char *part) {
+        return failureMessage(failure).find(part) != std::string::npos;
+    };
+    // A typed number too large: smaller if positive, closer to 0 if negative,
+    // never "smaller" for a negative one, which would take it further out.
+    StageFailure large{Failure::overflow, 1, Quantity::Iam};
+    EXPECT_TRUE(has(large, "число поменьше."));
+    large.negative = true;
+    EXPECT_TRUE(has(large, "число ближе к нулю."));
+    EXPECT_FALSE(has(large, "поменьше"));
+    // Too close to 0 to be told from it: larger in magnitude, of either sign;
+    // not said to be a typed 0.
+    StageFailure small{Failure::divisionByZero, 3, Quantity::Iam};
+    small.belowRange = true;
+    EXPECT_TRUE(has(small, "число больше по модулю."));
+    EXPECT_FALSE(has(small, "не может быть равен 0"));
+    // Raa grows as Iam shrinks: Iam to grow; Pout and Pa grow with Iam.
+    EXPECT_TRUE(has({Failure::overflow, 4, std::nullopt}, "Увеличьте по модулю число в поле «Iam (mA)»."));
+    EXPECT_FALSE(has({Failure::overflow, 4, std::nullopt}, "Уменьшите"));
+    EXPECT_TRUE(has({Failure::overflow, 5, std::nullopt}, "Уменьшите по модулю число в поле «Iam (mA)»."));
+    EXPECT_TRUE(has({Failure::overflow, 10, std::nullopt}, "Уменьшите по модулю число в поле «Iam (mA)»."));
+}
+
+TEST(Form1, AfterAMessageTheNamedBoxIsSelectedAndTheResultsSetAreAnnounced)
+{
+    const Form1 form(".");
+    struct Row {
+        BoxTexts boxes;
+        bool select;
+        const char *announcement;
+    };
+    const Row rows[] = {
+        {{"0", "400", "60"}, true, ""},
+        {{"120", "0", "50"}, true, "Raa (Ohm) -1666.7, Pout (W) -2.6."},
+        {{"300", "400", "1e999"}, true, ""},
+        {{"1e20", "1e20", "0"}, false, "Raa (Ohm) 4000."},
+        {{"300", "400", "60"}, false, "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."},
+    };
+    for (const Row &row : rows) {
+        const Response response = form.Command1_Click(row.boxes);
+        SCOPED_TRACE(response.message);
+        EXPECT_EQ(response.selectFocused, row.select);
+        EXPECT_EQ(response.announcement, row.announcement);
+    }
 }
 
 TEST(Form1, AfterAFailureNoCaptionShowsAnEarlierResult)

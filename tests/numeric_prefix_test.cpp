@@ -202,6 +202,33 @@ TEST(NumericPrefixSeparator, HoldsNumberOnlyWhereDigitsAreRead)
     }
 }
 
+TEST(NumericPrefixSeparator, TypedNumberTellsTheSignAndAZeroFromANumberTooSmall)
+{
+    using velmora::runtime::typedNumber;
+    struct Row {
+        const char *text;
+        const char *regional;
+        bool present, negative, nonZero;
+    };
+    const Row rows[] = {
+        {"1e-400", ".", true, false, true},  {"-1e-400", ".", true, true, true},
+        {"1e400", ".", true, false, true},   {" -1e400x", ".", true, true, true},
+        {"0", ".", true, false, false},      {"-0", ".", true, true, false},
+        {"0e-400", ".", true, false, false}, {"000.000e5", ".", true, false, false},
+        {"0,001", ",", true, false, true},   {"0,001", ".", true, false, false},
+        {"+.5", ".", true, false, true},     {"abc", ".", false, false, false},
+        {"-", ".", false, false, false},     {"- 5", ".", false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " under " + row.regional);
+        const auto typed = typedNumber(row.text, row.regional);
+        EXPECT_EQ(typed.present, row.present);
+        EXPECT_EQ(typed.present, holdsNumber(row.text, row.regional));
+        EXPECT_EQ(typed.negative, row.negative);
+        EXPECT_EQ(typed.nonZero, row.nonZero);
+    }
+}
+
 TEST(NumericPrefixOverflow, NumbersBeyondTheDoubleRange)
 {
     const std::string texts[] = {"1e400",

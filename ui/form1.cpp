@@ -26,6 +26,16 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
     if (result.failure) {
         response.message = failureMessage(*result.failure);
         response.focus = focusAfter(*result.failure);
+        response.selectFocused = describe(*response.focus).kind == ControlKind::textBox;
+        // The results it did set are heard as a success's are, once the
+        // message has been read; the emptied ones are not said.
+        std::vector<Caption> set;
+        for (const Caption &caption : response.captions) {
+            if (!caption.text.empty()) {
+                set.push_back(caption);
+            }
+        }
+        response.announcement = announcementOf(set, m_separator);
     } else {
         response.announcement = announcementOf(response.captions, m_separator);
     }
@@ -63,37 +73,76 @@ std::string captionOfBox(calc::Quantity input)
 
 std::string failureMessage(const calc::StageFailure &failure)
 {
+    using calc::Quantity;
     using runtime::Failure;
-    // A box with no number at all reads as 0: the message says what was typed.
-    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Iam) {
-        return "В поле «" + captionOfBox(calc::Quantity::Iam) +
-               "» нет числа, и ток Iam считается равным 0: на него делится расчёт Raa.\n"
-               "Введите в поле «" +
-               captionOfBox(calc::Quantity::Iam) + "» число, отличное от нуля.";
-    }
-    if (failure.kind == Failure::divisionByZero && failure.noNumber && failure.input == calc::Quantity::Ua0) {
-        return "В поле «" + captionOfBox(calc::Quantity::Ua0) +
-               "» нет числа, и напряжение Ua0 считается равным 0: на него делится расчёт Pa.\n"
-               "Введите в поле «" +
-               captionOfBox(calc::Quantity::Ua0) + "» число, отличное от нуля.";
-    }
-    if (failure.kind == Failure::divisionByZero && failure.input == calc::Quantity::Iam) {
-        return "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
-               "Введите в поле «" +
-               captionOfBox(calc::Quantity::Iam) + "» число, отличное от нуля.";
-    }
-    if (failure.kind == Failure::divisionByZero && failure.input == calc::Quantity::Ua0) {
-        return "Напряжение Ua0 не может быть равно 0: на него делится расчёт Pa.\n"
-               "Введите в поле «" +
-               captionOfBox(calc::Quantity::Ua0) + "» число, отличное от нуля.";
+    // One sentence to a line: the dialogs are wide enough for the longest, so
+    // that none is wrapped and each line ends where its sentence does.
+    const auto box = [](Quantity input) { return "«" + captionOfBox(input) + "»"; };
+    if (failure.kind == Failure::divisionByZero && failure.input) {
+        const bool iam = *failure.input == Quantity::Iam;
+        // "Ток Iam" is masculine, "напряжение Ua0" neuter.
+        const std::string quantity = iam ? "Ток Iam" : "Напряжение Ua0";
+        const std::string divides = iam ? "расчёт Raa." : "расчёт Pa.";
+        const std::string field = box(*failure.input);
+        if (failure.noNumber) {
+            return "В поле " + field + " нет числа, и " + (iam ? "Iam равен 0.\n" : "Ua0 равно 0.\n") +
+                   "На " + (iam ? "ток Iam" : "напряжение Ua0") + " делится " + divides + "\n" +
+                   "Введите в поле " + field + " число, отличное от нуля.";
+        }
+        if (failure.belowRange) {
+            // Typed as a number other than 0, but too close to 0 to be told from it.
+            return "Число в поле " + field + " слишком близко к нулю.\n" + (iam ? "Такой " : "Такое ") +
+                   (iam ? "ток Iam неотличим от 0.\n" : "напряжение Ua0 неотличимо от 0.\n") +
+                   "На него делится " + divides + "\n" + "Введите в поле " + field +
+                   " число больше по модулю.";
+        }
+        return quantity + (iam ? " не может быть равен 0.\n" : " не может быть равно 0.\n") +
+               "На него делится " + divides + "\n" + "Введите в поле " + field + " число, отличное от нуля.";
     }
     if (failure.kind == Failure::overflow && failure.input) {
-        return "Число в поле «" + captionOfBox(*failure.input) +
-               "» вне допустимого диапазона.\n"
-               "Введите число поменьше.";
+        const std::string field = box(*failure.input);
+        if (failure.negative) {
+            return "Число в поле " + field + " слишком велико по модулю.\n" +
+                   "Оно вне допустимого диапазона.\n" + "Введите в поле " + field + " число ближе к нулю.";
+        }
+        return "Число в поле " + field + " слишком велико.\n" + "Оно вне допустимого диапазона.\n" +
+               "Введите в поле " + field + " число поменьше.";
     }
-    return "Результат расчёта вне допустимого диапазона.\n"
-           "Проверьте введённые числа и уменьшите их.";
+    // A result beyond the range: always too large in magnitude, since one too
+    // small reads as 0. Named with what it grows with, and told which way to
+    // change its inputs, whatever their signs.
+    const std::string iamField = box(Quantity::Iam);
+    if (failure.difference) {
+        return "Разность Ua0 − Uamin слишком велика по модулю.\n"
+               "Сблизьте числа в полях " +
+               box(Quantity::Ua0) + " и " + box(Quantity::Uamin) + ".";
+    }
+    switch (failure.step) {
+    case 3:
+    case 4:
+        return "Сопротивление Raa слишком велико по модулю.\n"
+               "Raa пропорционально (Ua0 − Uamin) / Iam.\n"
+               "Увеличьте по модулю число в поле " +
+               iamField +
+               ".\n"
+               "Или сблизьте числа Ua0 и Uamin.";
+    case 2:
+    case 5:
+        return "Мощность Pout слишком велика по модулю.\n"
+               "Pout пропорциональна Iam × (Ua0 − Uamin).\n"
+               "Уменьшите по модулю число в поле " +
+               iamField +
+               ".\n"
+               "Или сблизьте числа Ua0 и Uamin.";
+    default:
+        break;
+    }
+    return "Мощность Pa слишком велика по модулю.\n"
+           "Pa пропорциональна току Iam.\n"
+           "Уменьшите по модулю число в поле " +
+           iamField +
+           ".\n"
+           "Или уменьшите по модулю и Ua0, и Uamin.";
 }
 
 Control focusAfter(const calc::StageFailure &failure)

@@ -29,22 +29,27 @@ struct Caption {
 };
 
 // What a front end does after a handler, in this order: sets the captions
-// (a label's accessible name follows its caption, empty with it), has a
-// screen reader say the announcement (if not empty; nothing is shown), or
-// else takes back what it said before, shows the message (if not empty) as
-// failureDialog says, puts the focus in `focus` once the message is closed,
-// then ends the program if `end` is set.
+// (a label's accessible name follows its caption, empty with it); without a
+// message, has a screen reader say the announcement (if not empty; nothing is
+// shown). With a message, it takes back what a screen reader was told before,
+// shows the message as failureDialog says and, once it is closed, puts the
+// focus in `focus` (its text selected where `selectFocused` says so), then has
+// the announcement said (if not empty). Last it ends the program if `end` is set.
 struct Response {
     std::vector<Caption> captions;
     std::string message;
     // The results as a screen reader says them, each after its caption:
-    // "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.". Empty when the
-    // message says what went wrong: the message box is read instead, and
-    // what an earlier Calculate announced is taken back, silently.
+    // "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3.". After a message, only
+    // those the calculation set before it failed ("Raa (Ohm) -1666.7, Pout
+    // (W) -2.6."), said once the message is closed; empty where it set none.
     std::string announcement;
     // Where the focus goes once the message is closed: the box the message
     // names, Calculate for a message that names none. Set with a message only.
     std::optional<Control> focus;
+    // Whether the text of the box that takes the focus after the message is
+    // selected, so that what is typed next replaces it, as in the dialogs of
+    // Windows: so for every box the message names.
+    bool selectFocused = false;
     bool end = false;
 };
 
@@ -73,10 +78,11 @@ public:
     //   {"300", "400", "60"}   -> Label5 "4533.3", Label7 "43.3", Label11 "14.3";
     //                             announced "Raa (Ohm) 4533.3, Pout (W) 43.3, Pa (W) 14.3."
     //   {"120", "0", "50"}     -> Label5 "-1666.7", Label7 "-2.6", Label11 "";
-    //                             "Напряжение Ua0 не может быть равно 0: ...", focus Text2
-    //   {"0", "300", "30"}     -> all three ""; "Ток Iam не может быть равен 0: ...", focus Text1
+    //                             "Напряжение Ua0 не может быть равно 0. ...", focus Text2
+    //                             selected; then "Raa (Ohm) -1666.7, Pout (W) -2.6." announced
+    //   {"0", "300", "30"}     -> all three ""; "Ток Iam не может быть равен 0. ...", focus Text1
     //   {"abc", "300", "30"}   -> all three ""; "В поле «Iam (mA)» нет числа, ...", focus Text1
-    //   {"1e300", "1e300", "0"} -> a result out of range: focus Command1
+    //   {"1e300", "1e300", "0"} -> "Мощность Pout слишком велика по модулю. ...": focus Command1
     //   {"12,5", "400", "60"}  under "," -> Label5 "108800", ... (under "." as {"12", ...})
     // Where the decimal separator is a comma, the results are parted by
     // semicolons, so that "4533,3; Pout (W) 43,3" is heard as two numbers.
@@ -90,11 +96,15 @@ private:
     std::string m_separator;
 };
 
-// The message a failed Calculate shows, in Russian: what went wrong and what
-// to change, naming the box by its caption.
-//   division by zero at step 3 (Iam) -> "Ток Iam не может быть равен 0: ..."
-//   the same, Text1 holding no number -> "В поле «Iam (mA)» нет числа, и ток Iam ..."
-//   a typed number out of range in Text3 -> "Число в поле «Uamin (V)» вне ..."
+// The message a failed Calculate shows, in Russian, one sentence to a line:
+// what went wrong, naming the box by its caption or the result by its symbol
+// with the inputs it grows with, and which way to change them, right for
+// either sign: a larger magnitude, a smaller one, or closer to zero.
+//   division by zero at step 3 (Iam) -> "Ток Iam не может быть равен 0. ..."
+//   the same, Text1 holding no number -> "В поле «Iam (mA)» нет числа, и Iam равен 0. ..."
+//   the same, Text1 holding 1e-400 -> "Число в поле «Iam (mA)» слишком близко к нулю. ..."
+//   -1e400 in Text3 -> "Число в поле «Uamin (V)» слишком велико по модулю. ... ближе к нулю."
+//   Raa beyond the range (step 3 or 4) -> "Сопротивление Raa слишком велико по модулю. ..."
 std::string failureMessage(const calc::StageFailure &failure);
 
 // The control the focus goes to after `failure`'s message: the box the

@@ -206,7 +206,7 @@ class Copy:
         self.click(self.box(caption))
         self.session.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if text:
-            self.session.xdotool("type", "--delay", "5", text)
+            self.session.xdotool("type", "--delay", "5", "--", text)  # "--": a text may start with "-"
 
     def box_text(self, caption):
         return self.box(caption).queryText().getText(0, -1)
@@ -375,6 +375,24 @@ def run_cases(session, copy, tag, separator):
         want = named(case["focus"])
         got = wait_for(lambda: focused(copy) == want and want, "the focus after the message")
         check(got == want, f"{what}: the focus goes to {case['focus']} {want} (found {focused(copy)})")
+        if READING[case["focus"]]["role"] == "textBox":
+            # Its whole text selected, so that typing replaces it.
+            text = copy.control("text", want[1]).queryText()
+            whole = (0, text.characterCount)
+            got = wait_for(lambda: selection(text) == whole and whole, "the box's text selected")
+            check(got == whole, f"{what}: {case['focus']}'s text is selected whole (found {selection(text)})")
+        if case["announcement"]:
+            # The results it did set, heard once the message is closed.
+            said = wait_for(lambda: announced(copy) == case["announcement"] and case["announcement"])
+            check(said == case["announcement"],
+                  f"{what}: then announced {case['announcement']!r} (the notification says {announced(copy)!r})")
+
+
+def selection(text):
+    """The first selection of an AT-SPI text, as (start, end); None without one."""
+    if text.getNSelections() < 1:
+        return None
+    return tuple(text.getSelection(0))
 
 
 def run_at(dpi):

@@ -161,6 +161,38 @@ def main():
     check(said is not None and " ".join(failure["message"].split()) in said,
           f"Iam = 0: the message is heard ({said!r})")
     check(not any("Raa (Ohm)" in s for s in log.spoken(mark)), "and no results with it")
+    # Return closes it: the focus is heard back in Iam's box, and nothing of
+    # results, since the calculation set none (judged below, once the next
+    # Calculate has given Orca the time to say anything it had queued).
+    closed = log.mark()
+    xdotool("key", "Return")
+    # With no window manager here, the window is given the keyboard back as
+    # one would give it; its box's text is heard selected.
+    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    said = log.wait_said("selected", closed)
+    check(said is not None, f"Iam = 0: once the message is closed Iam's text is heard selected ({said!r})")
+
+    # A failure after two results: the message alone while it is up, the two
+    # results heard once it is closed.
+    partial = CASES[("Ua0 is 0", ".")]
+    fill(*partial["inputs"])
+    mark = log.mark()
+    xdotool("key", "Tab", "Tab", "Tab")
+    log.wait_said(CALCULATE, mark)
+    check(not any("Raa (Ohm)" in s for s in log.spoken(closed)),
+          f"Iam = 0: no results heard after the message (Orca said {log.spoken(closed)})")
+    mark = log.mark()
+    xdotool("key", "space")
+    said = log.wait_said(partial["message"].split("\n")[0], mark)
+    check(said is not None and " ".join(partial["message"].split()) in said,
+          f"Ua0 = 0: the message is heard ({said!r})")
+    check(not any(partial["announcement"] in s for s in log.spoken(mark)), "and not the results with it")
+    mark = log.mark()
+    xdotool("key", "Return")
+    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    said = log.wait_said(partial["announcement"], mark)
+    check(said is not None, f"Ua0 = 0: once the message is closed {partial['announcement']!r} is heard"
+          + ("" if said else f"; Orca said only {log.spoken(mark)}"))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,6 +42,9 @@ protected:
             EXPECT_EQ(parent, form.get());
             EXPECT_EQ(title, QStringLiteral("Velmora V1.1"));
             messages << text;
+            // What a screen reader was told while the message is up.
+            heardWithMessage
+                << QAccessible::queryAccessibleInterface(form->announcer())->text(QAccessible::Name);
         });
         form->show();
         form->activateWindow();
@@ -76,6 +81,7 @@ protected:
 
     std::unique_ptr<Form1> form;
     QStringList messages;
+    QStringList heardWithMessage;
 };
 
 // The expected rectangle at this run's scale, in device pixels. Qt places
@@ -291,10 +297,9 @@ TEST_F(Form1Test, ZeroDivisorsEmptyWhatTheyDidNotReachAndTellTheUserOnce)
         calculate(typed, QStringLiteral("300"), QStringLiteral("30"));
         EXPECT_EQ(captions(), none);
         ASSERT_EQ(messages.size(), shown + 1);
-        EXPECT_EQ(messages.last(),
-                  QStringLiteral("В поле «Iam (mA)» нет числа, и ток Iam считается равным 0: "
-                                 "на него делится расчёт Raa.\n"
-                                 "Введите в поле «Iam (mA)» число, отличное от нуля."));
+        EXPECT_EQ(messages.last(), QStringLiteral("В поле «Iam (mA)» нет числа, и Iam равен 0.\n"
+                                                  "На ток Iam делится расчёт Raa.\n"
+                                                  "Введите в поле «Iam (mA)» число, отличное от нуля."));
     }
     calculate(QStringLiteral("100"), QStringLiteral("V"), QStringLiteral("50"));
     EXPECT_EQ(captions(), (QStringList{QStringLiteral("-2000"),
@@ -457,14 +462,24 @@ TEST_F(Form1Test, TheTablesCasesShowSayAndFocusAsWritten)
         // Pressed without moving the focus, which stays in Text3 after a success.
         form->widget<Control::Text3>()->setFocus();
         messages.clear();
+        heardWithMessage.clear();
         form->widget<Control::Text1>()->setText(fromView(row.iam));
         form->widget<Control::Text2>()->setText(fromView(row.ua0));
         form->widget<Control::Text3>()->setText(fromView(row.uamin));
         form->widget<Control::Command1>()->click();
         EXPECT_EQ(captions(), (QStringList{fromView(row.raa), fromView(row.pout), fromView(row.pa)}));
+        // After a message too, once it is closed.
         EXPECT_EQ(announcer->text(QAccessible::Name), fromView(row.announcement));
         EXPECT_EQ(messages, row.message.empty() ? QStringList{} : QStringList{fromView(row.message)});
-        EXPECT_EQ(QApplication::focusWidget(), named(row.focusAfter.empty() ? "Text3" : row.focusAfter));
+        EXPECT_EQ(heardWithMessage, row.message.empty() ? QStringList{} : QStringList{QString()});
+        QWidget *focus = named(row.focusAfter.empty() ? "Text3" : row.focusAfter);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        // The box the message names has its whole text selected, so that
+        // typing replaces it.
+        if (auto *box = qobject_cast<QLineEdit *>(focus); box != nullptr && !row.message.empty()) {
+            EXPECT_EQ(box->selectedText(), box->text());
+            EXPECT_FALSE(box->selectedText().isEmpty());
+        }
     }
     // An unusable separator is the point.
     form->setDecimalSeparator(QStringLiteral("1"));
@@ -512,6 +527,47 @@ TEST(Form1Dialog, AFailureIsAWarningTitledAsTheWindowWithOneButtonOk)
     EXPECT_EQ(form.widget<Control::Text1>()->text(), QStringLiteral("0"));
     // The message names Iam: its box has the window's focus once it is closed.
     EXPECT_EQ(form.focusWidget(), form.widget<Control::Text1>());
+}
+
+TEST(Form1Dialog, EachLineOfEveryMessageIsShownWhole)
+{
+    // A line the box wrapped would leave the end of a sentence alone on a
+    // line of its own.
+    Form1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
+    for (const auto &row : velmora::expected::cases) {
+        if (row.message.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.iam) + " / " + std::string(row.ua0) + " / " + std::string(row.uamin));
+        form.widget<Control::Text1>()->setText(fromView(row.iam));
+        form.widget<Control::Text2>()->setText(fromView(row.ua0));
+        form.widget<Control::Text3>()->setText(fromView(row.uamin));
+        bool seen = false;
+        bool wrapped = true;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            poll.stop();
+            seen = true;
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            wrapped = label == nullptr;
+            for (const QString &line : box->text().split(QLatin1Char('\n'))) {
+                wrapped =
+                    wrapped || label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width();
+            }
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        });
+        poll.start(10);
+        form.widget<Control::Command1>()->click();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(wrapped);
+    }
 }
 
 TEST_F(Form1Test, TheChartIsAnImageWithANameAndADescription)
@@ -650,10 +706,9 @@ TEST(Form1Locale, TheRegionalSeparatorDecides)
         const QString raa = comma ? row.raaUnderAComma : row.raaUnderAPoint;
         EXPECT_EQ(form.widget<Control::Label5>()->text(), raa);
         // Under a point, " 0,5 mA" is a typed 0.
-        EXPECT_EQ(messages, raa.isEmpty() ? QStringList{QStringLiteral(
-                                                "Ток Iam не может быть равен 0: на него делится расчёт Raa.\n"
-                                                "Введите в поле «Iam (mA)» число, отличное от нуля.")}
-                                          : QStringList{});
+        const auto iamIsZero = std::find_if(velmora::expected::cases.begin(), velmora::expected::cases.end(),
+                                            [](const auto &c) { return c.what == "Iam is 0"; });
+        EXPECT_EQ(messages, raa.isEmpty() ? QStringList{fromView(iamIsZero->message)} : QStringList{});
     }
 }
 

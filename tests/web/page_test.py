@@ -375,19 +375,37 @@ def run_cases(b, check, separator, tag):
         now = state(b)
         check.equal(name + ": results and message", [results(b), now["dialog"], now["message"] if now["dialog"] else ""],
                     [list(c["results"]), bool(c["message"]), c["message"]])
-        if c["announcement"]:
+        if c["announcement"] and not c["message"]:
             check.equal(name + ": announced", b.wait(
                 "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
                 c["announcement"], timeout=5), c["announcement"])
         else:
             check.equal(name + ": nothing announced", b.js("return document.getElementById('announce').textContent;"), "")
         if c["message"]:
+            # Each line of the message on one line of the dialog: a line it
+            # wrapped would leave the end of a sentence alone.
+            check.equal(name + ": the message's lines shown whole", b.js("""
+                const range = document.createRange();
+                range.selectNodeContents(document.getElementById('message-text'));
+                return new Set(Array.from(range.getClientRects(), r => Math.round(r.top))).size;"""),
+                c["message"].count("\n") + 1)
             b.keys([ENTER])
         # The focus is put once the dialog has gone; after a success it stays.
         want = c["focus"] or "Command1"
         check.equal(name + ": the focus after it", b.wait(
             "const f = document.activeElement && document.activeElement.id; return f === arguments[0] ? f : null;",
             want, timeout=5) or state(b)["focus"], want)
+        if c["message"] and c["focus"] in ("Text1", "Text2", "Text3"):
+            # Its whole text selected, so that typing replaces it.
+            typed = len(c["inputs"][int(c["focus"][-1]) - 1])
+            check.equal(name + ": the box's text selected", b.js(
+                "const e = document.activeElement; return [e.selectionStart, e.selectionEnd, e.value.length];"),
+                [0, typed, typed])
+        if c["message"] and c["announcement"]:
+            # The results the calculation did set, said once the message is closed.
+            check.equal(name + ": then announced", b.wait(
+                "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
+                c["announcement"], timeout=5), c["announcement"])
 
 
 def failure(b, check, name, inputs, message, want):

@@ -11,9 +11,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora::qt {
 
@@ -34,6 +40,21 @@ void presentInMessageBox(QWidget *parent, const QString &title, const QString &t
     box.button(QMessageBox::Ok)->setText(fromUtf8(ui::failureDialog.button));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::WindowModal);
+    // The form breaks its messages where their sentences end, each line short
+    // enough to be shown whole; Qt would wrap them at half the screen's
+    // width. The text is as wide as its longest line, where the screen has room.
+    box.ensurePolished();
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); label != nullptr) {
+        label->ensurePolished();
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        }
+        const QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        if (screen == nullptr || widest <= screen->availableGeometry().width() * 3 / 4) {
+            label->setMinimumWidth(widest);
+        }
+    }
     box.exec();
 }
 
@@ -225,6 +246,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_heldAnnouncement.isEmpty()) {
+        m_announcer->announce(std::exchange(m_heldAnnouncement, QString()));
+    }
+}
+
 void Form1::showResult(ui::Control result, const QString &text)
 {
     auto *label = static_cast<QLabel *>(control(result));
@@ -254,12 +283,28 @@ void Form1::carryOut(const ui::Response &response)
     for (const ui::Caption &caption : response.captions) {
         showResult(caption.label, fromUtf8(caption.text));
     }
-    m_announcer->announce(fromUtf8(response.announcement));
-    if (!response.message.empty()) {
+    m_heldAnnouncement.clear();
+    if (response.message.empty()) {
+        m_announcer->announce(fromUtf8(response.announcement));
+    } else {
+        // The message is read alone; what the calculation did set is said
+        // once it is closed and the focus is back in the window.
+        m_announcer->announce({});
         m_present(this, fromUtf8(ui::failureDialog.title), fromUtf8(response.message));
     }
     if (response.focus) {
-        control(*response.focus)->setFocus(Qt::OtherFocusReason);
+        QWidget *focus = control(*response.focus);
+        focus->setFocus(Qt::OtherFocusReason);
+        if (auto *box = qobject_cast<QLineEdit *>(focus); box != nullptr && response.selectFocused) {
+            box->selectAll();
+        }
+    }
+    if (!response.message.empty() && !response.announcement.empty()) {
+        if (isActiveWindow()) {
+            m_announcer->announce(fromUtf8(response.announcement));
+        } else {
+            m_heldAnnouncement = fromUtf8(response.announcement);
+        }
     }
     if (response.end) {
         QCoreApplication::exit(0);

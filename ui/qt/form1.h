@@ -49,6 +49,9 @@ public:
 protected:
     // Ctrl+C in any control copies a result's selection, where a result has one.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // An announcement held back while the window was not active is said once
+    // it is again.
+    void changeEvent(QEvent *event) override;
 
 private:
     // Shows `text` in a result label, whole: the label as it stands while the
@@ -64,6 +67,10 @@ private:
     std::array<QWidget *, ui::controls.size()> m_controls{};
     MessagePresenter m_present;
     Announcer *m_announcer = nullptr;
+    // What is to be said once the window is active again: a screen reader
+    // passes over what an inactive window says, as the window is just after
+    // the message box has closed, until the window manager activates it.
+    QString m_heldAnnouncement;
 };
 
 } // namespace velmora::qt

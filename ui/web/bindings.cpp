@@ -3,8 +3,9 @@
 // of the page's markup, which form_markup.cpp writes from the window's
 // description. An answer is one UTF-8 text of fields parted by U+001F:
 // whether the program ends ("1" or "0"), the message, the announcement, the
-// control the focus goes to after the message (empty for none), then each
-// caption's label, text and the accessible name it gives the label.
+// control the focus goes to after the message (empty for none), whether that
+// control's text is then selected ("1" or "0"), then each caption's label,
+// text and the accessible name it gives the label.
 
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
@@ -47,6 +48,8 @@ const char *carried(const ui::Response &response)
     if (response.focus) {
         answer += ui::describe(*response.focus).name;
     }
+    answer += fieldEnd;
+    answer += response.selectFocused ? "1" : "0";
     for (const ui::Caption &caption : response.captions) {
         answer += fieldEnd;
         answer += ui::describe(caption.label).name;

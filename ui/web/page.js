@@ -39,13 +39,13 @@ var Module = {};
     };
     // The form's handlers, whose answers come as fields parted by U+001F:
     // whether the program ends, the message, the announcement, the control
-    // the focus goes to after the message, then each caption's label, text
-    // and the accessible name it gives the label.
+    // the focus goes to after the message, whether its text is then selected,
+    // then each caption's label, text and the accessible name it gives the label.
     const handler = name => (...texts) => {
         theForm();
-        const [end, message, announcement, focus, ...captions] =
+        const [end, message, announcement, focus, select, ...captions] =
             Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
-        const response = {end: end === '1', message, announcement, focus, captions: []};
+        const response = {end: end === '1', message, announcement, focus, select: select === '1', captions: []};
         for (let i = 0; i + 2 < captions.length; i += 3) {
             response.captions.push({label: captions[i], text: captions[i + 1], name: captions[i + 2]});
         }
@@ -110,7 +110,16 @@ var Module = {};
     const initial = {};
     let returnFocus = null;
     let focusBefore = null;
+    let selectAfter = false;
+    let sayAfter = '';
     let announcing = 0;
+    // Emptied first, so that the same results are announced again.
+    const say = said => {
+        const announcer = made('announce');
+        announcer.textContent = '';
+        clearTimeout(announcing);
+        announcing = setTimeout(() => { announcer.textContent = said; }, 50);
+    };
     const carryOut = response => {
         for (const caption of response.captions) {
             if (!(caption.label in initial)) {
@@ -127,13 +136,13 @@ var Module = {};
             // Once it is closed the focus goes where the form says.
             focusBefore = document.activeElement;
             returnFocus = response.focus ? made(response.focus) : focusBefore;
+            // Its text selected there, and the results the calculation did
+            // set said, as the form says.
+            selectAfter = response.select;
+            sayAfter = response.announcement;
             made('message').showModal();
         } else if (response.announcement) {
-            // Emptied first, so that the same results are announced again.
-            const said = response.announcement;
-            announcer.textContent = '';
-            clearTimeout(announcing);
-            announcing = setTimeout(() => { announcer.textContent = said; }, 50);
+            say(response.announcement);
         }
         if (response.end) {
             // A page cannot close itself: Exit gives the form as it started.
@@ -216,8 +225,16 @@ var Module = {};
                 made('message').contains(now);
             if (unplaced && returnFocus && returnFocus.isConnected) {
                 returnFocus.focus();
+                if (selectAfter && returnFocus.select) {
+                    returnFocus.select();
+                }
+            }
+            if (sayAfter) {
+                say(sayAfter);
             }
             returnFocus = focusBefore = null;
+            selectAfter = false;
+            sayAfter = '';
         });
     });
 

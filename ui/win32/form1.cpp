@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace velmora::win32 {
@@ -92,9 +93,64 @@ UINT messageStyle(const ui::MessageDialog &dialog)
     return MB_OK;
 }
 
+// The form breaks its messages where their sentences end, each line short
+// enough to be shown whole; a message box whose text is narrower than its
+// longest line (Wine's keeps the width of its template) would wrap a sentence
+// and leave its end alone. The text is made as wide as that line, its height
+// that of its lines, and the box and its buttons follow.
+void fitLines(HWND box)
+{
+    HWND text = GetDlgItem(box, 0xFFFF);
+    if (text == nullptr) {
+        return;
+    }
+    std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+    shown.resize(
+        static_cast<std::size_t>(GetWindowTextW(text, shown.data(), static_cast<int>(shown.size()))));
+    HDC dc = GetDC(text);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+    RECT whole{};
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &whole,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, before);
+    ReleaseDC(text, dc);
+    RECT place{};
+    GetWindowRect(text, &place);
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&place), 2);
+    const int grow = (whole.right - whole.left) - (place.right - place.left);
+    const MONITORINFO screen = [&] {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &info);
+        return info;
+    }();
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    if (grow <= 0 || (frame.right - frame.left) + grow > screen.rcWork.right - screen.rcWork.left) {
+        return;
+    }
+    const int rise = std::min(0L, (whole.bottom - whole.top) - (place.bottom - place.top));
+    SetWindowPos(text, nullptr, 0, 0, whole.right - whole.left, place.bottom - place.top + rise,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[8] = {};
+        GetClassNameW(child, kind, 8);
+        if (std::wcscmp(kind, L"Button") != 0) {
+            continue;
+        }
+        RECT button{};
+        GetWindowRect(child, &button);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&button), 2);
+        SetWindowPos(child, nullptr, button.left + grow / 2, button.top + rise, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, frame.right - frame.left + grow,
+                 frame.bottom - frame.top + rise, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // While a failure dialog opens: words its button as the form says as soon as
 // it is activated, since MB_OK alone words it in the system's language
-// ("ОК" in Russian), then unhooks itself.
+// ("ОК" in Russian), and fits its text to its lines, then unhooks itself.
 HHOOK dialogHook = nullptr;
 
 LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
@@ -106,6 +162,7 @@ LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(box, className, 8);
         if (std::wcscmp(className, L"#32770") == 0) {
             SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
+            fitLines(box);
             UnhookWindowsHookEx(dialogHook);
             dialogHook = nullptr;
         }
@@ -335,22 +392,26 @@ void Form1::carryOut(const ui::Response &response)
     for (const ui::Caption &caption : response.captions) {
         showResult(caption.label, widen(caption.text));
     }
-    if (!response.announcement.empty()) {
+    if (response.message.empty() && !response.announcement.empty()) {
         m_notes.announce(response.announcement);
     } else {
+        // The message is read alone: what was said before is taken back.
         m_notes.takeBack();
     }
     if (!response.message.empty()) {
         showFailureDialog(m_window, response.message);
     }
     if (response.focus) {
-        // Where the dialog manager would: a box takes the focus with its text selected.
         HWND focus = control(*response.focus);
         SetFocus(focus);
-        if (ui::describe(*response.focus).kind == ui::ControlKind::textBox) {
+        if (response.selectFocused) {
             SendMessageW(focus, EM_SETSEL, 0, -1);
         }
         m_lastFocus = focus;
+    }
+    if (!response.message.empty() && !response.announcement.empty()) {
+        // The results the calculation did set, once the message is closed.
+        m_notes.announce(response.announcement);
     }
     if (response.end) {
         DestroyWindow(m_window);

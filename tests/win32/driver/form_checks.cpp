@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace velmora::driver {
@@ -223,10 +224,12 @@ void checkFormCases(const Copy &copy, const Options &options)
         check(copy.results() == results && names == results,
               what + ": the results read " + narrow(driver::results(copy.results())) + ", MSAA names them " +
                   narrow(driver::results(names)) + ", expected " + narrow(driver::results(results)));
+        // While a message is up the live region says nothing: the message is read.
+        const std::wstring heard = c.message.empty() ? widen(c.announcement) : std::wstring();
         if (options.liveRegion) {
             const std::wstring said = readObject(live).name;
-            check(said == widen(c.announcement), what + ": the live region says " + inQuotes(said) +
-                                                     ", expected " + inQuotes(widen(c.announcement)));
+            check(said == heard,
+                  what + ": the live region says " + inQuotes(said) + ", expected " + inQuotes(heard));
         }
         if (c.message.empty()) {
             check(copy.messageBoxes().empty() && copy.focus() == calculate,
@@ -245,6 +248,23 @@ void checkFormCases(const Copy &copy, const Options &options)
         const bool there = waitFor([&] { return copy.focus() == focus; });
         check(there, what + ": once the message is closed the focus is in " + std::string(c.focusAfter) +
                          " (found " + narrow(nameOf(copy.focus())) + ")");
+        if (className(focus) == L"Edit") {
+            // Its whole text selected, so that typing replaces it.
+            const auto length = static_cast<DWORD>(textOr(focus, L"").size());
+            const auto selection = static_cast<DWORD>(SendMessageW(focus, EM_GETSEL, 0, 0));
+            check(LOWORD(selection) == 0 && HIWORD(selection) == length && length > 0,
+                  what + ": " + std::string(c.focusAfter) + "'s text is selected whole (from " +
+                      std::to_string(LOWORD(selection)) + " to " + std::to_string(HIWORD(selection)) +
+                      " of " + std::to_string(length) + ")");
+        }
+        if (options.liveRegion) {
+            // Then the results the calculation did set are said.
+            const std::wstring want = widen(c.announcement);
+            waitFor([&] { return readObject(live).name == want; });
+            const std::wstring said = readObject(live).name;
+            check(said == want, what + ": once the message is closed the live region says " + inQuotes(said) +
+                                    ", expected " + inQuotes(want));
+        }
     }
 }
 

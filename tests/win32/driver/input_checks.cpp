@@ -7,6 +7,7 @@
 #include "tests/expected_layout.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -115,9 +116,37 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
     if (!check(box != nullptr, inputs + ": a message box over the window")) {
         return;
     }
-    const std::wstring shown = textOr(GetDlgItem(box, 0xFFFF));
+    HWND textControl = GetDlgItem(box, 0xFFFF);
+    const std::wstring shown = textOr(textControl);
     check(shown == message, inputs + ": the message reads " + inQuotes(shown) +
                                 (shown == message ? "" : ", expected " + inQuotes(message)));
+    // Each of its lines whole on a line of the box: one the box wrapped would
+    // leave the end of a sentence alone.
+    RECT room{};
+    GetClientRect(textControl, &room);
+    // Measured in the font of message boxes, the system's message font: the
+    // box's own font is a handle of the other process.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    HFONT messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = GetDC(textControl);
+    const HGDIOBJ before = SelectObject(dc, messageFont);
+    long widest = 0;
+    for (std::size_t from = 0; from <= shown.size();) {
+        const std::size_t end = std::min(shown.find(L'\n', from), shown.size());
+        RECT line{};
+        DrawTextW(dc, shown.c_str() + from, static_cast<int>(end - from), &line,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        widest = std::max(widest, line.right - line.left);
+        from = end + 1;
+    }
+    SelectObject(dc, before);
+    ReleaseDC(textControl, dc);
+    DeleteObject(messageFont);
+    check(widest <= room.right - room.left, inputs + ": each line of the message whole (its widest " +
+                                                std::to_string(widest) + " px, the text's room " +
+                                                std::to_string(room.right - room.left) + " px)");
     const std::wstring caption = textOr(box);
     HWND ok = GetDlgItem(box, IDOK);
     std::wstring buttons;
