@@ -5,11 +5,11 @@
 // been read, while it is painted; a click that comes before it is answered
 // once it has. Little is done before that paint: the controls are looked up
 // when they are used.
+'use strict';
 
 // What the program's script takes up as it starts.
 var Module = {};
 {
-    'use strict';
     const made = id => document.getElementById(id);
     const root = () => document.querySelector('main');
     const names = key => root().dataset[key].split(' ');
@@ -151,6 +151,21 @@ var Module = {};
         }
     };
 
+    // After Calculate the results are in view, above the buttons where these
+    // stay at the bottom of the view (the page's scroll padding keeps them
+    // clear): the last first, then the first, which wins where the view is
+    // too short for all three.
+    const showResults = () => {
+        const shown = names('results').map(made);
+        shown[shown.length - 1].scrollIntoView({block: 'nearest', inline: 'nearest'});
+        shown[0].scrollIntoView({block: 'nearest', inline: 'nearest'});
+    };
+
+    // What a shared link carries for a box: the number the form reads in
+    // it, written with a point, so that the link means the same in every
+    // language; a text with no number in it as it was typed.
+    const linkText = text => Module['ccall']('velmora_link_text', 'string', ['string'], [text]);
+
     // Calculate with the boxes as they are now; the address then says what is
     // shown, in place (a file's address may refuse it: it is kept then).
     const address = query => {
@@ -163,10 +178,16 @@ var Module = {};
     const pressCalculate = () => {
         const boxes = names('boxes');
         const texts = boxes.map(name => made(name).value);
-        whenStarted(() => carryOut(calculate(...texts)));
-        const query = new URLSearchParams();
-        boxes.forEach((name, i) => query.set(linkName(name), texts[i]));
-        address('?' + query);
+        whenStarted(() => {
+            const response = calculate(...texts);
+            carryOut(response);
+            if (!response.message) {
+                showResults();
+            }
+            const query = new URLSearchParams();
+            boxes.forEach((name, i) => query.set(linkName(name), linkText(texts[i])));
+            address('?' + query);
+        });
     };
 
     // Calculate and Exit, by mouse or key, wherever the page is; Exit also
@@ -176,8 +197,10 @@ var Module = {};
         if (id && id === root().dataset.calculate) {
             pressCalculate();
         } else if (id && id === root().dataset.exit) {
-            whenStarted(() => carryOut(exit()));
-            address('');
+            whenStarted(() => {
+                carryOut(exit());
+                address('');
+            });
         }
     });
     // Enter in a box calculates, as in a form of the web.
@@ -257,7 +280,7 @@ var Module = {};
             manifest.href = 'manifest.webmanifest';
             document.head.append(manifest);
             if ('serviceWorker' in navigator) {
-                navigator.serviceWorker.register('sw.js');
+                navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'});
             }
         });
     }
