@@ -27,11 +27,13 @@ import urllib.request
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
 from browsers import ENTER, TAB  # noqa: E402
-from page_test import (FORM, IAM_ZERO, LONGEST, TITLE, TYPICAL, TYPICAL_SHOWN, Checks, Server,  # noqa: E402
+from page_test import (TITLE, TYPICAL, TYPICAL_SHOWN, Checks, Server,  # noqa: E402
                        load, results, shown, type_inputs)
 
 BOXES = ("Text1", "Text2", "Text3")
 RESULTS = ("Label5", "Label7", "Label11")
+# Raa at its longest, "-4.978271E+10", which reaches the form's right edge.
+LONG_RAA = ("-0.001", "12445.6775", "0")
 
 
 def awaited(b, expression, timeout=60):
@@ -105,7 +107,7 @@ def update(make, check, build):
         check("update offline: the page loads", load(b, url))
         check("update offline: build B is shown", b.js(is_b))
         type_inputs(b, TYPICAL)
-        b.click("Command1")
+        press(b, "Command1")
         check.equal("update offline: Calculate", results(b), list(TYPICAL_SHOWN))
     finally:
         b.close()
@@ -114,7 +116,7 @@ def update(make, check, build):
 
 def open_failure(b):
     type_inputs(b, ("0", "1", "1"))
-    b.click("Command1")
+    press(b, "Command1")
     return b.wait("return document.getElementById('message').open;")
 
 
@@ -172,6 +174,31 @@ COVERED = """const view = document.documentElement.clientHeight, wide = document
     return out;"""
 
 
+def covered(b, ids):
+    """Which of the controls are out of view or under a button, once any
+    scrolling has come to rest (a browser may glide there): {} for none."""
+    ids = " ".join(ids)
+    if b.wait("return Object.keys((function () { %s }).apply(null, arguments)).length === 0;" % COVERED, ids,
+              timeout=10):
+        return {}
+    return b.js(COVERED, ids)
+
+
+def settled(b):
+    """Two frames drawn: what the browser does after a key (Firefox scrolls
+    a box's caret into view a frame later) is done."""
+    awaited(b, "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+
+
+def press(b, control):
+    """A click on the control, scrolled into view first as a user would,
+    once the page is still."""
+    settled(b)
+    b.js("document.getElementById(arguments[0]).scrollIntoView({block: 'nearest'});", control)
+    settled(b)
+    b.click(control)
+
+
 def short_views(b, check, url, set_viewport, sizes):
     """At each view, the boxes reached by Tab are never under the buttons or
     out of view, and after Enter in the last box, after Calculate pressed and
@@ -185,22 +212,21 @@ def short_views(b, check, url, set_viewport, sizes):
         hidden = {}
         for box in BOXES[1:]:
             b.keys([TAB])
-            hidden.update(b.js(COVERED, box))
+            hidden.update(covered(b, [box]))
         check.equal("%s: a box reached by Tab is in view, not under the buttons" % tag, hidden, {})
         b.keys([ENTER])
         b.wait("return document.getElementById('Label5').textContent !== '';")
         check.equal("%s: after Enter in Uamin every result in view, none under the buttons" % tag,
-                    b.js(COVERED, " ".join(RESULTS)), {})
-        b.click("Command2")
+                    covered(b, RESULTS), {})
+        press(b, "Command2")
         type_inputs(b, TYPICAL)
-        b.js("document.getElementById('Command1').scrollIntoView({block: 'nearest'});")
-        b.click("Command1")
+        press(b, "Command1")
         check.equal("%s: after Calculate every result in view, none under the buttons" % tag,
-                    [results(b), b.js(COVERED, " ".join(RESULTS))], [list(TYPICAL_SHOWN), {}])
+                    [results(b), covered(b, RESULTS)], [list(TYPICAL_SHOWN), {}])
         load(b, url + "?Iam=120&Ua0=300&Uamin=30")
         b.wait("return document.getElementById('Label5').textContent !== '';")
         check.equal("%s: after a shared link every result in view, none under the buttons" % tag,
-                    b.js(COVERED, " ".join(RESULTS)), {})
+                    covered(b, RESULTS), {})
 
 
 def pdf_pages(data):
@@ -290,17 +316,26 @@ def reachable(b, check, url, set_viewport):
     for width in (735, 741, 742, 745, 750, 757, 758, 765):
         set_viewport(width, 500, 1)
         load(b, url)
-        type_inputs(b, LONGEST)
-        b.click("Command1")
+        type_inputs(b, LONG_RAA)
+        press(b, "Command1")
         b.wait("return document.getElementById('Label5').textContent !== '';")
         got = b.js("""const out = {}, html = document.documentElement;
             out.bar = innerWidth - html.clientWidth;
-            for (const e of document.querySelectorAll('main > *')) {
-                e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+            const text = e => {
                 const range = document.createRange();
                 range.selectNodeContents(e);
-                const r = e.getBoundingClientRect(), t = e.localName === 'output' && e.textContent
-                    ? range.getBoundingClientRect() : r;
+                return e.localName === 'output' && e.textContent ? range.getBoundingClientRect() : e.getBoundingClientRect();
+            };
+            for (const e of document.querySelectorAll('main > *')) {
+                // Scrolled to as a user can: the window's scroll bars alone
+                // (a script could scroll a box that cuts its content; no one else can).
+                const a = e.getBoundingClientRect(), at = text(e);
+                // Below the buttons' bar where they stay at the view's bottom.
+                const bar = e.localName === 'button' ? 0 : parseFloat(getComputedStyle(html).scrollPaddingBottom) || 0;
+                const farRight = Math.max(a.right, at.right) + scrollX, farBottom = a.bottom + bar + scrollY;
+                scrollTo(Math.max(0, Math.min(a.left + scrollX, farRight - html.clientWidth)),
+                         Math.max(0, Math.min(a.top + scrollY, farBottom - html.clientHeight)));
+                const r = e.getBoundingClientRect(), t = text(e);
                 const right = Math.max(r.right, t.right);
                 // One taller than the view (the chart) is seen a part at a time.
                 const tall = r.height > html.clientHeight;
@@ -357,7 +392,7 @@ def axe_states(b, check, url, axe, tag, set_viewport):
             load(b, url)
             if state == "after Calculate":
                 type_inputs(b, TYPICAL)
-                b.click("Command1")
+                press(b, "Command1")
             elif state == "the dialog open":
                 open_failure(b)
             if not b.js("return typeof axe;") == "object":

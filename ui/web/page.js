@@ -155,11 +155,27 @@ var Module = {};
     // stay at the bottom of the view (the page's scroll padding keeps them
     // clear): the last first, then the first, which wins where the view is
     // too short for all three.
+    // It is done again once the browser's own reaction to the key or click
+    // is over: Firefox then scrolls a text box's caret back into view, from
+    // the keys typed into it, and would take the results out again.
+    const inView = (...shown) => {
+        const scroll = () => shown.forEach(e => e.scrollIntoView({block: 'nearest', inline: 'nearest'}));
+        scroll();
+        requestAnimationFrame(() => setTimeout(scroll));
+    };
     const showResults = () => {
         const shown = names('results').map(made);
-        shown[shown.length - 1].scrollIntoView({block: 'nearest', inline: 'nearest'});
-        shown[0].scrollIntoView({block: 'nearest', inline: 'nearest'});
+        inView(shown[shown.length - 1], shown[0]);
     };
+    // A box or button the focus goes to is in view whole, not only its caret
+    // or its top edge (Firefox scrolls no further than that).
+    // The first focus, put as the page is painted, moves nothing.
+    let firstFocus = false;
+    document.addEventListener('focusin', event => {
+        if (!firstFocus && root().contains(event.target) && event.target !== root()) {
+            inView(event.target);
+        }
+    });
 
     // What a shared link carries for a box: the number the form reads in
     // it, written with a point, so that the link means the same in every
@@ -229,7 +245,9 @@ var Module = {};
     // the page is laid out anyway.
     requestAnimationFrame(() => {
         linked();
+        firstFocus = true;
         firstStop().focus({preventScroll: true});
+        firstFocus = false;
         // The close event comes a moment after the dialog has gone, and the
         // browser may have given the focus back to where it was: it goes where
         // the form says only where nobody has put it elsewhere in the meantime.
