@@ -78,6 +78,25 @@ missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
+# npm, for the page tests' axe-core: Debian's package, unless a node that
+# carries its own npm is installed.
+if [ "${1:-test}" = test ] && ! command -v npm >/dev/null 2>&1; then
+  installed npm || missing+=(npm)
+fi
+
+# What the page's tests take from npm (tests/web/package.json, the versions
+# pinned in its package-lock.json), into tests/web/node_modules, as the user
+# who runs this: only where it is not there already at that version.
+npm_packages() {
+  [ "${1:-test}" = test ] || return 0
+  local web want have
+  web="$(dirname "$0")/../tests/web"
+  want=$(sed -n 's/.*"axe-core": "\([0-9.]*\)".*/\1/p' "$web/package.json")
+  have=$(sed -n 's/.*"version": "\([0-9.]*\)".*/\1/p' "$web/node_modules/axe-core/package.json" 2>/dev/null | head -n1)
+  [ -n "$want" ] && [ "$want" = "$have" ] && return 0
+  echo "setup: npm ci (axe-core $want, for the page's tests)"
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 # The locales are enabled in /etc/locale.gen as well as generated: an upgrade
 # of the locales package (which installing wine32 can bring, with libc6)
@@ -94,6 +113,7 @@ find_missing_locales() {
 find_missing_locales
 
 if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then
+  npm_packages "${1:-test}"
   exit 0
 fi
 
@@ -180,3 +200,4 @@ for command in "${commands[@]}"; do
   echo "setup: $command"
   "${sudo[@]}" sh -c "$command"
 done
+npm_packages "${1:-test}"

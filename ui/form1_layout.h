@@ -253,7 +253,9 @@ inline constexpr Control chartPicture = Control::Image1;
 inline constexpr std::string_view chartName = "График нагрузочной прямой";
 inline constexpr std::string_view chartDescription =
     "Анодные характеристики лампы 6П14П-ЕВ при Uэ = 250 В и напряжениях сетки 0, -5, -10 и -15 В, "
-    "кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0.";
+    "кривая предельной мощности Pamax = 14 W и нагрузочная прямая от точки Iam при Uamin до Ua0. "
+    "Это иллюстрация: прямая проведена для Iam = 120 mA, Uamin = 50 В и Ua0 = 400 В и за введёнными "
+    "числами не следует.";
 
 // What a screen reader calls a control, given the text it shows now: a box
 // by its caption label's text, the picture by chartName, every other control

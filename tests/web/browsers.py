@@ -163,7 +163,7 @@ class Firefox(Browser):
 
     name = "firefox"
 
-    def __init__(self, language="en-GB", width=1024, height=768):
+    def __init__(self, language="en-GB", width=1024, height=768, prefs=None):
         try:
             import websocket
         except ImportError:
@@ -176,7 +176,8 @@ class Firefox(Browser):
                  "remote.active-protocols": 1, "browser.shell.checkDefaultBrowser": False,
                  "datareporting.policy.dataSubmissionEnabled": False, "toolkit.telemetry.enabled": False,
                  "app.update.enabled": False, "network.connectivity-service.enabled": False,
-                 "browser.startup.homepage_override.mstone": "ignore", "network.captive-portal-service.enabled": False}
+                 "browser.startup.homepage_override.mstone": "ignore", "network.captive-portal-service.enabled": False,
+                 **(prefs or {})}
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for key, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(key), json.dumps(value)))

@@ -1,4 +1,4 @@
-// Form1 for the page, as three plain functions of C for the page's script:
+// Form1 for the page, as plain functions of C for the page's script:
 // the form's handlers, whose answers the script carries out on the controls
 // of the page's markup, which form_markup.cpp writes from the window's
 // description. An answer is one UTF-8 text of fields parted by U+001F:
@@ -26,6 +26,8 @@ namespace ui = velmora::ui;
 constexpr char fieldEnd = '\x1f';
 
 std::optional<ui::Form1> form;
+// The separator the form was made with, as the form reads it.
+std::string separator;
 std::string answer;
 
 // The page's CSS pixels are those of a 96 dpi screen.
@@ -82,7 +84,8 @@ extern "C" {
 // before either handler.
 EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 {
-    form.emplace(ui::usableDecimalSeparator(separator));
+    ::separator = ui::usableDecimalSeparator(separator);
+    form.emplace(::separator);
 }
 
 // Calculate, with the boxes' texts as the page holds them.
@@ -110,6 +113,32 @@ EMSCRIPTEN_KEEPALIVE const char *velmora_fit(const char *name)
     } else {
         answer = std::to_string(fit.rect.width) + " " + std::to_string(fit.pixels) + " " +
                  std::to_string(fit.textOffset);
+    }
+    return answer.c_str();
+}
+
+// What a shared link carries for a box's text: the run of it that the form
+// reads as a number, its regional separator written as a point (which the
+// form reads as such under every separator), so that the link means the same
+// in every language; a text with no digit in its run, as it is.
+//   "12,5 V" under "," -> "12.5 "     "12,5" under "." -> "12"     "abc" -> "abc"
+EMSCRIPTEN_KEEPALIVE const char *velmora_link_text(const char *text)
+{
+    started();
+    const std::string_view typed(text);
+    const std::string run = ui::numberRun(typed, separator);
+    if (run.find_first_of("0123456789") == std::string::npos) {
+        answer.assign(typed);
+        return answer.c_str();
+    }
+    answer.clear();
+    for (std::size_t at = 0; at < run.size();) {
+        if (!separator.empty() && run.compare(at, separator.size(), separator) == 0) {
+            answer += '.';
+            at += separator.size();
+        } else {
+            answer += run[at++];
+        }
     }
     return answer.c_str();
 }

@@ -16,6 +16,7 @@ JSON data block at the page's end, which no script reads at start-up.
 import base64
 import gzip
 import hashlib
+import html
 import pathlib
 import re
 import struct
@@ -77,6 +78,19 @@ def narrow_layout(form):
     return "%g" % (width - 0.02), order
 
 
+def print_fit(form):
+    """Paper narrower than the form takes it scaled down to the paper's width:
+    a rule for each step of 2 %, down to 40 %, each holding where the step
+    above it no longer fits. The width a print medium query reads is that of
+    the page's printable area. CSS cannot divide the two widths itself."""
+    width = float(re.search(r'<main [^>]*style="width:([0-9.]+)px', form).group(1))
+    rules = []
+    for percent in range(98, 38, -2):
+        rules.append("@media print and (max-width: %.2fpx) { main { zoom: %d%%; } }"
+                     % (width * (percent + 2) / 100 - 0.02, percent))
+    return "\n".join(rules)
+
+
 def png_rgba(path):
     """The pixels of an 8-bit RGBA PNG, not interlaced: (width, height, rows
     of bytes)."""
@@ -132,13 +146,51 @@ def maskable_icon(path, background):
             r, g, b, a = row[4 * x:4 * x + 4]
             for i, v in enumerate((r, g, b)):
                 line[3 * (left + x) + i] = (v * a + plate[i] * (255 - a) + 127) // 255
-    raw = b"".join(b"\0" + bytes(line) for line in out)
+    return size, png_data_url(size, size, 2, out)
+
+
+def png_data_url(width, height, colour, rows):
+    """Rows of 8-bit pixels (colour type 2, RGB, or 6, RGBA) as a PNG data URL."""
+    raw = b"".join(b"\0" + bytes(line) for line in rows)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    return size, "data:image/png;base64," + base64.b64encode(png).decode("ascii")
+    return "data:image/png;base64," + base64.b64encode(png).decode("ascii")
+
+
+def scaled_icon(path, size):
+    """The icon scaled down to `size` pixels square, each pixel the average of
+    the part of the larger one it covers, weighted by its opacity: an RGBA
+    PNG data URL. For a launcher that asks for a size the icon is not drawn
+    at (192 px)."""
+    width, height, rows = png_rgba(path)
+    sx, sy = width / size, height / size
+    out = []
+    for y in range(size):
+        line = bytearray()
+        top, bottom = y * sy, (y + 1) * sy
+        for x in range(size):
+            left, right = x * sx, (x + 1) * sx
+            total, sums = 0.0, [0.0, 0.0, 0.0, 0.0]
+            for v in range(int(top), min(height, int(bottom) + 1)):
+                dy = min(bottom, v + 1) - max(top, v)
+                for u in range(int(left), min(width, int(right) + 1)):
+                    w = dy * (min(right, u + 1) - max(left, u))
+                    if w <= 0:
+                        continue
+                    r, g, b, a = rows[v][4 * u:4 * u + 4]
+                    total += w
+                    sums[0] += w * r * a
+                    sums[1] += w * g * a
+                    sums[2] += w * b * a
+                    sums[3] += w * a
+            alpha = sums[3] / total
+            line += bytes(int(c / sums[3] + 0.5) if sums[3] else 0 for c in sums[:3])
+            line.append(int(alpha + 0.5))
+        out.append(line)
+    return png_data_url(size, size, 6, out)
 
 
 def main():
@@ -154,8 +206,12 @@ def main():
         sys.exit("make_page: the form's markup is cut short")
     form = form.replace("@VELMORA_CHART@", data_url(assets / "chart.gif", "image/gif"))
     icon = data_url(assets / "velmora.ico", "image/x-icon")
-    # The dialog's text in the captions' faces, as the form's markup lists them.
-    faces = re.search(r'<main [^>]*font-family:([^;"]+)', form).group(1).replace("&quot;", '"')
+    # The dialog's text in the captions' faces, as the form's markup lists
+    # them: read from the style attribute once its references are undone,
+    # since the quotes around a face are written "&quot;", whose ";" would
+    # end the declaration early.
+    style_attribute = html.unescape(re.search(r'<main [^>]*style="([^"]*)"', form).group(1))
+    faces = re.search(r"font-family:([^;]+)", style_attribute).group(1).strip()
     page = (source / "index.html").read_text(encoding="utf-8")
     page = (page.replace("@VELMORA_ICON@", icon).replace("@VELMORA_TITLE@", title)
             .replace("@VELMORA_MESSAGE_TITLE@", message_title)
@@ -170,7 +226,8 @@ def main():
             .replace("@VELMORA_PROGRAM@", program_script)
             .replace("@VELMORA_NOTICES@", notices))
     narrow, order = narrow_layout(form)
-    page = page.replace("@VELMORA_NARROW@", narrow).replace("@VELMORA_NARROW_ORDER@", order)
+    page = (page.replace("@VELMORA_NARROW@", narrow).replace("@VELMORA_NARROW_ORDER@", order)
+            .replace("@VELMORA_PRINT_FIT@", print_fit(form)))
     style = re.search(r"<style>(.*?)</style>", page, re.S)
     if style is None or page.count("<style") != 1 or page.count("<script>") != 1:
         sys.exit("make_page: the page needs one <style> and one inline <script> for its policy")
@@ -180,6 +237,7 @@ def main():
     for size in (48, 256):
         manifest = manifest.replace("@VELMORA_ICON_%d@" % size,
                                     data_url(assets / ("velmora-%d.png" % size), "image/png"))
+    manifest = manifest.replace("@VELMORA_ICON_192@", scaled_icon(assets / "velmora-256.png", 192))
     background = re.search(r'"background_color": "(#[0-9a-f]{6})"', manifest).group(1)
     size, maskable = maskable_icon(assets / "velmora-256.png", background)
     manifest = manifest.replace("@VELMORA_MASKABLE@", maskable).replace("@VELMORA_MASKABLE_SIZE@", "%dx%d" % (size, size))

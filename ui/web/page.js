@@ -5,11 +5,11 @@
 // been read, while it is painted; a click that comes before it is answered
 // once it has. Little is done before that paint: the controls are looked up
 // when they are used.
+'use strict';
 
 // What the program's script takes up as it starts.
 var Module = {};
 {
-    'use strict';
     const made = id => document.getElementById(id);
     const root = () => document.querySelector('main');
     const names = key => root().dataset[key].split(' ');
@@ -160,6 +160,37 @@ var Module = {};
         }
     };
 
+    // After Calculate the results are in view, above the buttons where these
+    // stay at the bottom of the view (the page's scroll padding keeps them
+    // clear): the last first, then the first, which wins where the view is
+    // too short for all three.
+    // It is done again once the browser's own reaction to the key or click
+    // is over: Firefox then scrolls a text box's caret back into view, from
+    // the keys typed into it, and would take the results out again.
+    const inView = (...shown) => {
+        const scroll = () => shown.forEach(e => e.scrollIntoView({block: 'nearest', inline: 'nearest'}));
+        scroll();
+        requestAnimationFrame(() => setTimeout(scroll));
+    };
+    const showResults = () => {
+        const shown = names('results').map(made);
+        inView(shown[shown.length - 1], shown[0]);
+    };
+    // A box or button the focus goes to is in view whole, not only its caret
+    // or its top edge (Firefox scrolls no further than that).
+    // The first focus, put as the page is painted, moves nothing.
+    let firstFocus = false;
+    document.addEventListener('focusin', event => {
+        if (!firstFocus && root().contains(event.target) && event.target !== root()) {
+            inView(event.target);
+        }
+    });
+
+    // What a shared link carries for a box: the number the form reads in
+    // it, written with a point, so that the link means the same in every
+    // language; a text with no number in it as it was typed.
+    const linkText = text => Module['ccall']('velmora_link_text', 'string', ['string'], [text]);
+
     // Calculate with the boxes as they are now; the address then says what is
     // shown, in place (a file's address may refuse it: it is kept then).
     const address = query => {
@@ -172,10 +203,16 @@ var Module = {};
     const pressCalculate = () => {
         const boxes = names('boxes');
         const texts = boxes.map(name => made(name).value);
-        whenStarted(() => carryOut(calculate(...texts)));
-        const query = new URLSearchParams();
-        boxes.forEach((name, i) => query.set(linkName(name), texts[i]));
-        address('?' + query);
+        whenStarted(() => {
+            const response = calculate(...texts);
+            carryOut(response);
+            if (!response.message) {
+                showResults();
+            }
+            const query = new URLSearchParams();
+            boxes.forEach((name, i) => query.set(linkName(name), linkText(texts[i])));
+            address('?' + query);
+        });
     };
 
     // Calculate and Exit, by mouse or key, wherever the page is; Exit also
@@ -185,8 +222,10 @@ var Module = {};
         if (id && id === root().dataset.calculate) {
             pressCalculate();
         } else if (id && id === root().dataset.exit) {
-            whenStarted(() => carryOut(exit()));
-            address('');
+            whenStarted(() => {
+                carryOut(exit());
+                address('');
+            });
         }
     });
     // Enter in a box calculates, as in a form of the web.
@@ -215,7 +254,9 @@ var Module = {};
     // the page is laid out anyway.
     requestAnimationFrame(() => {
         linked();
+        firstFocus = true;
         firstStop().focus({preventScroll: true});
+        firstFocus = false;
         // The close event comes a moment after the dialog has gone, and the
         // browser may have given the focus back to where it was: it goes where
         // the form says only where nobody has put it elsewhere in the meantime.
@@ -274,7 +315,7 @@ var Module = {};
             manifest.href = 'manifest.webmanifest';
             document.head.append(manifest);
             if ('serviceWorker' in navigator) {
-                navigator.serviceWorker.register('sw.js');
+                navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'});
             }
         });
     }
