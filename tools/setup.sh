@@ -92,7 +92,9 @@ npm_packages() {
   local web want have
   web="$(dirname "$0")/../tests/web"
   want=$(sed -n 's/.*"axe-core": "\([0-9.]*\)".*/\1/p' "$web/package.json")
-  have=$(sed -n 's/.*"version": "\([0-9.]*\)".*/\1/p' "$web/node_modules/axe-core/package.json" 2>/dev/null | head -n1)
+  # (no node_modules yet: sed fails, and the pipe with it)
+  have=$({ sed -n 's/.*"version": "\([0-9.]*\)".*/\1/p' "$web/node_modules/axe-core/package.json" 2>/dev/null ||
+    true; } | head -n1)
   [ -n "$want" ] && [ "$want" = "$have" ] && return 0
   echo "setup: npm ci (axe-core $want, for the page's tests)"
   (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
