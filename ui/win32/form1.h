@@ -48,6 +48,11 @@ public:
     HWND window() const { return m_window; }
     // Shows the window at normal size with the caret in Text1.
     void show();
+    // Takes the keyboard's request for a menu, the menu key or Shift+F10,
+    // before it reaches the control with the focus (a box would open its
+    // own menu), and opens the form's copy menu there; false for any other
+    // message, which goes on as usual.
+    bool takeMenuKey(const MSG &message);
 
 private:
     explicit Form1(std::string decimalSeparator) : m_form(std::move(decimalSeparator)) {}
@@ -72,9 +77,12 @@ private:
     // text fits, else wider and then in a smaller font (ui/result_fit.h).
     void showResult(ui::Control label, const std::wstring &text);
     // The menu of the result label at `at` (screen coordinates), with
-    // "Копировать", which puts the label's text on the clipboard; whether a
+    // ui::copyItem, which puts the label's text on the clipboard; whether a
     // result label was there.
     bool offerCopy(POINT at);
+    // The keyboard's copy menu (ui::keyboardCopyMenu), below the control
+    // with the focus.
+    void openCopyMenu();
     // The chart stretched to Image1 at the window's dpi, and shown there.
     void drawPicture();
     // The frame sized for the client area at the window's dpi, its top-left

@@ -23,7 +23,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The dialog manager gives Tab, Shift+Tab, Space and Enter on buttons.
+        // The keyboard's menu is the form's, wherever the focus is; the
+        // dialog manager gives Tab, Shift+Tab, Space and Enter on buttons.
+        if (form->takeMenuKey(message)) {
+            continue;
+        }
         if (!IsDialogMessageW(form->window(), &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
