@@ -353,24 +353,6 @@ void Form1::openCopyMenu()
     }
 }
 
-bool Form1::takeMenuKey(const MSG &message)
-{
-    if (message.hwnd != m_window && !IsChild(m_window, message.hwnd)) {
-        return false;
-    }
-    // The menu key opens a menu as it is let go, Shift+F10 as it is pressed,
-    // as DefWindowProc would have them.
-    const bool menuKey = message.message == WM_KEYUP && message.wParam == VK_APPS;
-    const bool shiftF10 = (message.message == WM_SYSKEYDOWN || message.message == WM_KEYDOWN) &&
-                          message.wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0 &&
-                          (GetKeyState(VK_CONTROL) & 0x8000) == 0;
-    if (!menuKey && !shiftF10) {
-        return false;
-    }
-    openCopyMenu();
-    return true;
-}
-
 void Form1::carryOut(const ui::Response &response)
 {
     for (const ui::Caption &caption : response.captions) {

@@ -48,11 +48,6 @@ public:
     HWND window() const { return m_window; }
     // Shows the window at normal size with the caret in Text1.
     void show();
-    // Takes the keyboard's request for a menu, the menu key or Shift+F10,
-    // before it reaches the control with the focus (a box would open its
-    // own menu), and opens the form's copy menu there; false for any other
-    // message, which goes on as usual.
-    bool takeMenuKey(const MSG &message);
 
 private:
     explicit Form1(std::string decimalSeparator) : m_form(std::move(decimalSeparator)) {}

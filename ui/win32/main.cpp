@@ -23,11 +23,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The keyboard's menu is the form's, wherever the focus is; the
-        // dialog manager gives Tab, Shift+Tab, Space and Enter on buttons.
-        if (form->takeMenuKey(message)) {
-            continue;
-        }
+        // The dialog manager gives Tab, Shift+Tab, Space and Enter on buttons.
         if (!IsDialogMessageW(form->window(), &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);

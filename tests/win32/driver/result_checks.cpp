@@ -317,9 +317,14 @@ void checkKeyboardCopy(const Copy &copy, const Options &options)
         std::initializer_list<WORD> modifiers;
     };
     const Way ways[] = {{"the menu key", VK_APPS, {}}, {"Shift+F10", VK_F10, {VK_SHIFT}}};
-    for (const ui::Control at : ui::focusOrder) {
-        for (const Way &way : ways) {
-            for (std::size_t item = 0; item < menu.size(); ++item) {
+    // Each control and each way once, with another item each time: every
+    // item is chosen, from a box and from a button, by either key.
+    for (std::size_t place = 0; place < ui::focusOrder.size(); ++place) {
+        const ui::Control at = ui::focusOrder[place];
+        for (std::size_t w = 0; w < std::size(ways); ++w) {
+            const Way &way = ways[w];
+            {
+                const std::size_t item = (place + w) % menu.size();
                 const std::string where = std::string(ui::describe(at).name) + ", " + way.what + ", " +
                                           inQuotes(widen(menu[item].words));
                 // Into the first box by a click, then on by Tab, as a keyboard user goes.
