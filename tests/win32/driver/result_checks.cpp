@@ -368,10 +368,10 @@ void checkKeyboardCopy(const Copy &copy, const Options &options)
                                                   " on the clipboard (found " +
                                                   inQuotes(copied.value_or(L"<none>")) + ")");
                 // Under Wine, after Shift+F10 the focus moves on by as many
-                // places as Tab was pressed to reach the control, though it is
-                // back where it was when the menu closes; the menu key leaves
-                // it in place. Until that is understood, only the menu key's
-                // focus is judged.
+                // places as Tab was pressed to reach the control, even when
+                // the program puts it back as the menu closes; the menu key
+                // leaves it in place. Until that is understood, only the menu
+                // key's focus is judged.
                 const bool focusJudged = way.key == VK_APPS;
                 check(waitFor([&] { return popupMenu() == nullptr; }) &&
                           (!focusJudged || copy.focus() == copy.control(at)) &&
