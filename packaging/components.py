@@ -7,11 +7,13 @@ cannot name different components.
     components.py notices ARTIFACT OUT          licence texts and copyright notices, as text
     components.py notices-json ARTIFACT OUT     the same as JSON (the page's "about" data)
     components.py notices-deb OUT               the .deb's copyright file (Debian's format)
+    components.py windows-text IN OUT           IN as Windows reads a text, lines ended by CR LF
     components.py spdx DIST CONTROL EPOCH COMMIT OUT
                                                 the bill of materials of the artifacts in DIST;
                                                 CONTROL is the .deb's control file
 
-ARTIFACT is "windows", "page" or "deb". Versions are read from the installed
+ARTIFACT is "windows", "page" or "deb"; the notices of "windows" end their lines
+with CR LF, as every Notepad shows them. Versions are read from the installed
 Debian packages (dpkg-query); the page's components take Emscripten's version.
 VELMORA_EMSCRIPTEN names Emscripten's root (default: em-config's answer, or
 /usr/share/emscripten).
@@ -137,8 +139,8 @@ def notices_deb():
     return text
 
 
-def write(path, text):
-    pathlib.Path(path).write_text(text, encoding="utf-8", newline="\n")
+def write(path, text, newline="\n"):
+    pathlib.Path(path).write_text(text, encoding="utf-8", newline=newline)
 
 
 # --- The bill of materials.
@@ -312,7 +314,9 @@ def spdx(dist, control, epoch, commit):
 def main():
     args = sys.argv[1:]
     if len(args) == 3 and args[0] == "notices":
-        write(args[2], notices_text(args[1]))
+        write(args[2], notices_text(args[1]), "\r\n" if args[1] == "windows" else "\n")
+    elif len(args) == 3 and args[0] == "windows-text":
+        write(args[2], pathlib.Path(args[1]).read_text(encoding="utf-8").replace("\r\n", "\n"), "\r\n")
     elif len(args) == 3 and args[0] == "notices-json":
         write(args[2], json.dumps(notices_data(args[1]), ensure_ascii=False, separators=(",", ":")) + "\n")
     elif len(args) == 2 and args[0] == "notices-deb":

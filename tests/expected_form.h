@@ -108,4 +108,24 @@ inline constexpr std::array<Case, 20> cases{{
 }};
 // clang-format on
 
+// The menus that copy the results, after Calculate of 300 / 400 / 60. The
+// right button on a result opens one item, which copies that result. The
+// menu key or Shift+F10, wherever the focus is, opens these four in this
+// order, each copying what stands beside it, the decimal separator a point,
+// then a comma; the focus stays where it was, and Esc copies nothing.
+inline constexpr std::string_view mouseCopyItem = "Копировать";
+struct CopyItem {
+    std::string_view words;
+    std::string_view point;
+    std::string_view comma;
+};
+// clang-format off
+inline constexpr std::array<CopyItem, 4> keyboardCopyMenu{{
+    {"Копировать Raa (Ohm)", "4533.3", "4533,3"},
+    {"Копировать Pout (W)", "43.3", "43,3"},
+    {"Копировать Pa (W)", "14.3", "14,3"},
+    {"Копировать все результаты", "Raa (Ohm) 4533.3; Pout (W) 43.3; Pa (W) 14.3", "Raa (Ohm) 4533,3; Pout (W) 43,3; Pa (W) 14,3"},
+}};
+// clang-format on
+
 } // namespace velmora::expected

@@ -215,6 +215,44 @@ TEST(Form1, AnnouncementNamesEachCaptionSet)
               "Raa (Ohm) -2000; Pout (W) -2,1.");
 }
 
+// The keyboard's copy menu after each kind of Calculate: the table's words
+// and copies after a success, under either separator; after a failure only
+// the results shown can be chosen, and "all" copies just those.
+TEST(Form1, TheKeyboardsCopyMenuCopiesEachShownResultOrAllAsOneLine)
+{
+    using velmora::ui::CopyMenuItem;
+    using velmora::ui::keyboardCopyMenu;
+    for (const bool comma : {false, true}) {
+        const auto &menu = velmora::expected::keyboardCopyMenu;
+        const auto copied = [&](std::size_t i) { return std::string(comma ? menu[i].comma : menu[i].point); };
+        const std::vector<CopyMenuItem> got = keyboardCopyMenu({copied(0), copied(1), copied(2)});
+        ASSERT_EQ(got.size(), menu.size());
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            EXPECT_EQ(got[i], (CopyMenuItem{std::string(menu[i].words), copied(i), true})) << i;
+        }
+    }
+    struct Row {
+        std::array<std::string_view, 3> shown;
+        std::array<bool, 3> enabled;
+        std::string_view all; // empty: "all" cannot be chosen
+    };
+    const Row rows[] = {
+        {{"-1666.7", "-2.6", ""}, {true, true, false}, "Raa (Ohm) -1666.7; Pout (W) -2.6"},
+        {{"", "", "0.3"}, {false, false, true}, "Pa (W) 0.3"},
+        {{"", "", ""}, {false, false, false}, ""},
+    };
+    for (const Row &row : rows) {
+        const std::vector<CopyMenuItem> got = keyboardCopyMenu({row.shown[0], row.shown[1], row.shown[2]});
+        ASSERT_EQ(got.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i].enabled, row.enabled[i]) << row.all << " " << i;
+            EXPECT_EQ(got[i].copied, row.shown[i]);
+        }
+        EXPECT_EQ(got[3].enabled, !row.all.empty()) << row.all;
+        EXPECT_EQ(got[3].copied, row.all);
+    }
+}
+
 TEST(Form1, MessagesNameTheBoxByItsCaption)
 {
     using velmora::calc::Quantity;

@@ -216,4 +216,25 @@ std::string announcementOf(const std::vector<Caption> &captions, std::string_vie
     return said;
 }
 
+std::vector<CopyMenuItem> keyboardCopyMenu(const ResultTexts &shown)
+{
+    std::vector<CopyMenuItem> menu;
+    CopyMenuItem all{std::string(copyAllItem), {}, false};
+    for (auto [label, text] :
+         {std::pair{raaLabel, shown.raa}, std::pair{poutLabel, shown.pout}, std::pair{paLabel, shown.pa}}) {
+        const std::string_view caption = captionLabelOf(label)->caption;
+        menu.push_back(
+            {std::string(copyItem) + ' ' + std::string(caption), std::string(text), !text.empty()});
+        if (!text.empty()) {
+            if (all.enabled) {
+                all.copied += copyAllParting;
+            }
+            all.copied += std::string(caption) + ' ' + std::string(text);
+            all.enabled = true;
+        }
+    }
+    menu.push_back(std::move(all));
+    return menu;
+}
+
 } // namespace velmora::ui

@@ -126,6 +126,33 @@ std::string usableDecimalSeparator(std::string_view given);
 //   {{Label5, "4533.3"}, {Label7, "43.3"}}, "." -> "Raa (Ohm) 4533.3, Pout (W) 43.3."
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator);
 
+// An item of the keyboard's copy menu: its words, what it puts on the
+// clipboard, and whether it can be chosen (a result that shows nothing
+// cannot).
+struct CopyMenuItem {
+    std::string words;
+    std::string copied;
+    bool enabled = false;
+
+    friend bool operator==(const CopyMenuItem &, const CopyMenuItem &) = default;
+};
+
+// The three results as they are shown, each text as its label has it.
+struct ResultTexts {
+    std::string_view raa;  // Label5
+    std::string_view pout; // Label7
+    std::string_view pa;   // Label11
+};
+
+// The menu the keyboard opens (copyItem, copyAllItem): an item for each
+// result, in the order they are shown, then one for all of them.
+//   {"4533,3", "43,3", "14,3"} -> "Копировать Raa (Ohm)" copies "4533,3", ...,
+//       "Копировать все результаты" copies "Raa (Ohm) 4533,3; Pout (W) 43,3; Pa (W) 14,3"
+//   {"-1666.7", "-2.6", ""}    -> Pa's item not enabled; all copies
+//       "Raa (Ohm) -1666.7; Pout (W) -2.6"
+//   {"", "", ""}               -> no item enabled
+std::vector<CopyMenuItem> keyboardCopyMenu(const ResultTexts &shown);
+
 namespace detail {
 
 // The next code point of UTF-8 text from `at`, which it moves past it;

@@ -319,6 +319,18 @@ constexpr std::optional<Control> pressedBy(Control focused, Key key)
     return focused;
 }
 
+// The menus that copy the results, worded as the window's buttons are. The
+// right button on a shown result opens one of a single item, copyItem, which
+// copies that result (the part the mouse selected, if any). The keyboard's
+// menu key or Shift+F10, wherever the focus is, opens the other: an item for
+// each result, copyItem and its caption ("Копировать Raa (Ohm)"), and then
+// copyAllItem, which copies every shown result as one line, each after its
+// caption, parted by copyAllParting. Neither changes the tab order: a result
+// still takes no focus.
+inline constexpr std::string_view copyItem = "Копировать";
+inline constexpr std::string_view copyAllItem = "Копировать все результаты";
+inline constexpr std::string_view copyAllParting = "; ";
+
 // The box a failure's message is shown in: a modal dialog titled as the
 // window, with the warning icon and one button, "OK", which closes it.
 enum class MessageIcon { warning };

@@ -628,6 +628,35 @@ def long_results_copied(session, tag):
     session.xdotool("key", "Down", "Return")
     copied = wait_for(lambda: clipboard(session) == want[1] and want[1], "the copied result")
     check(copied == want[1], f"{tag} Copy on a result's menu copies {want[1]} (clipboard {clipboard(session)!r})")
+
+    # A double-click selects the whole result, its exponent's "E+" and all,
+    # and offers it as the primary selection.
+    label = copy.result_labels()["Pa (W)"]
+    x, y, w, h = copy.device_rect(label)
+    session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w * 3 / 4)), str(int(-origin.y + y + h / 2)),
+                    "click", "--repeat", "2", "--delay", "80", "1")
+    primary = lambda: subprocess.run(["xclip", "-o", "-selection", "primary"], env=session.env, capture_output=True,
+                                     timeout=10).stdout.decode("utf-8", "replace")
+    got = wait_for(lambda: primary() == want[2] and want[2], "the double-clicked result")
+    check(got == want[2], f"{tag} a double-click on {want[2]} selects all of it (primary selection {primary()!r})")
+
+    # The menu key and Shift+F10 in a box open the copy menu; its last item
+    # copies all three as one line, the focus left in the box.
+    line = FORM["copy_menu"][-1]
+    whole = "; ".join(f"{c} {v}" for c, v in zip(RESULT_CAPTIONS, want))
+    for keys in ("Menu", "shift+F10"):
+        copy.click(copy.box(UA0))
+        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=b"nothing yet", env=session.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+        before = shown_windows()
+        session.xdotool("key", keys)
+        check(wait_for(lambda: shown_windows() - before, "the keyboard's menu") is not None,
+              f"{tag} {keys} in a box opens a menu")
+        session.xdotool("key", *["Down"] * len(FORM["copy_menu"]), "Return")
+        copied = wait_for(lambda: clipboard(session) == whole and whole, "all three copied")
+        check(copied == whole, f"{tag} {keys}, {line['words']!r}: the clipboard holds {clipboard(session)!r}")
+        now = [c.name for c in copy.controls() if c.getState().contains(pyatspi.STATE_FOCUSED)]
+        check(now == [UA0], f"{tag} {keys}: the focus stays in {UA0} ({now})")
     copy.close_window()
     copy.exit_status()
 

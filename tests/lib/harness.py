@@ -216,7 +216,8 @@ def read_expected_form(path=EXPECTED_FORM):
     {"reading": [{control, role, start: (name, description), point: (...),
     comma: (...)}, ...] in reading order, "first_focus": "Text1", "cases":
     [{what, separator, inputs: (iam, ua0, uamin), results: (raa, pout, pa),
-    announcement, message, focus}, ...]}."""
+    announcement, message, focus}, ...], "mouse_copy_item": "Копировать",
+    "copy_menu": [{words, point, comma}, ...] in the keyboard menu's order}."""
     text = pathlib.Path(path).read_text(encoding="utf-8")
     block = re.search(r"readingOrder\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1)
     reading = []
@@ -231,4 +232,10 @@ def read_expected_form(path=EXPECTED_FORM):
         cases.append({"what": s[0], "separator": s[1], "inputs": tuple(s[2:5]), "results": tuple(s[5:8]),
                       "announcement": s[8], "message": s[9], "focus": s[10]})
     first = re.search(r"firstFocus = " + _LITERAL, text).group(1)
-    return {"reading": reading, "first_focus": first, "cases": cases}
+    copy_menu = []
+    for line in re.search(r"keyboardCopyMenu\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
+        s = _strings(line)
+        copy_menu.append({"words": s[0], "point": s[1], "comma": s[2]})
+    mouse = re.search(r"mouseCopyItem = " + _LITERAL, text).group(1)
+    return {"reading": reading, "first_focus": first, "cases": cases, "mouse_copy_item": mouse,
+            "copy_menu": copy_menu}

@@ -1,5 +1,6 @@
 #include "ui/qt/form1.h"
 #include "ui/qt/translations.h"
+#include "ui/result_fit.h"
 
 #include "tests/expected_form.h"
 #include "tests/expected_layout.h"
@@ -832,7 +833,7 @@ TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), pa->text());
 
-    // The menu on the right button has Qt's own Copy, which copies the selection.
+    // The menu on the right button has one item, the form's Copy, which copies the selection.
     QApplication::clipboard()->clear();
     pout->setSelection(0, static_cast<int>(whole.size()));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), pout->mapToGlobal(QPoint(2, 2)));
@@ -844,14 +845,9 @@ TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
         }
     }
     ASSERT_NE(menu, nullptr) << "no context menu";
-    QAction *copy = nullptr;
-    for (QAction *action : menu->actions()) {
-        const QString text = action->text().remove(QLatin1Char('&'));
-        if (text == QStringLiteral("Copy") || text == QStringLiteral("Копировать")) {
-            copy = action;
-        }
-    }
-    ASSERT_NE(copy, nullptr) << "no Copy in the context menu";
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction *copy = menu->actions().front();
+    EXPECT_EQ(copy->text(), fromView(velmora::expected::mouseCopyItem));
     EXPECT_TRUE(copy->isEnabled());
     copy->trigger();
     menu->close();
@@ -864,6 +860,121 @@ TEST_F(Form1Test, AResultIsSelectedByMouseAndCopied)
     EXPECT_FALSE(pout->hasSelectedText());
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("120000"));
+}
+
+// The copy menu shown now, if any.
+QMenu *shownMenu()
+{
+    QMenu *menu = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *shown = qobject_cast<QMenu *>(top); shown && shown->isVisible()) {
+            menu = shown;
+        }
+    }
+    return menu;
+}
+
+// The menu key or Shift+F10, in every control that takes the focus, opens
+// the form's copy menu: each item as the table words it, each copying what
+// the table says, under either separator; the focus stays where it was and
+// no result takes a Tab stop. Esc closes it and copies nothing.
+TEST_F(Form1Test, TheMenuKeyOrShiftF10AnywhereOpensTheCopyMenu)
+{
+    struct Way {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Way ways[] = {{"the menu key", Qt::Key_Menu, Qt::NoModifier},
+                        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+    for (const bool comma : {false, true}) {
+        form->setDecimalSeparator(comma ? QStringLiteral(",") : QStringLiteral("."));
+        calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+        for (const Control at : velmora::ui::focusOrder) {
+            for (const Way &way : ways) {
+                const auto &want = velmora::expected::keyboardCopyMenu;
+                for (std::size_t item = 0; item < want.size(); ++item) {
+                    const QString where = fromView(velmora::ui::describe(at).name) + QLatin1Char(' ') +
+                                          QLatin1String(way.what) + QStringLiteral(" item %1").arg(item);
+                    form->control(at)->setFocus();
+                    QApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+                    QTest::keyClick(form->control(at), way.key, way.modifiers);
+                    QMenu *menu = shownMenu();
+                    ASSERT_NE(menu, nullptr) << where.toStdString();
+                    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(want.size()));
+                    for (std::size_t i = 0; i < want.size(); ++i) {
+                        EXPECT_EQ(menu->actions()[static_cast<qsizetype>(i)]->text(),
+                                  fromView(want[i].words));
+                    }
+                    QAction *chosen = menu->actions()[static_cast<qsizetype>(item)];
+                    EXPECT_TRUE(chosen->isEnabled());
+                    chosen->trigger();
+                    menu->close();
+                    EXPECT_EQ(QApplication::clipboard()->text(),
+                              fromView(comma ? want[item].comma : want[item].point))
+                        << where.toStdString();
+                    EXPECT_EQ(QApplication::focusWidget(), form->control(at)) << where.toStdString();
+                }
+            }
+        }
+    }
+    for (const Control result : velmora::ui::resultLabels) {
+        EXPECT_EQ(form->control(result)->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Esc copies nothing; the box's focus and text stay.
+    QWidget *box = form->control(Control::Text2);
+    box->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+    QTest::keyClick(box, Qt::Key_Menu);
+    QMenu *menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(shownMenu(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("nothing yet"));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(form->widget<Control::Text2>()->text(), QStringLiteral("400"));
+
+    // After a failure only what is shown can be chosen, and "all" copies that.
+    calculate(QStringLiteral("120"), QStringLiteral("0"), QStringLiteral("50"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+    menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    EXPECT_TRUE(menu->actions()[1]->isEnabled());
+    EXPECT_FALSE(menu->actions()[2]->isEnabled());
+    menu->actions()[3]->trigger();
+    menu->close();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Raa (Ohm) -1666,7; Pout (W) -2,6"));
+}
+
+// A double-click on a result selects all of it, whatever stops Qt's words
+// in it: the decimal comma, a sign, an exponent's "E+".
+TEST_F(Form1Test, ADoubleClickSelectsTheWholeResult)
+{
+    form->setDecimalSeparator(QStringLiteral(","));
+    struct Row {
+        const char *iam, *ua0, *uamin;
+    };
+    for (const Row &row : {Row{"300", "400", "60"}, Row{"120", "0", "50"}, Row{"120000", "1000000", "30"}}) {
+        calculate(QString::fromLatin1(row.iam), QString::fromLatin1(row.ua0), QString::fromLatin1(row.uamin));
+        for (const Control result : velmora::ui::resultLabels) {
+            QLabel *label = static_cast<QLabel *>(form->control(result));
+            if (label->text().isEmpty()) {
+                continue;
+            }
+            // On the digits after the separator, or the exponent's.
+            QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier,
+                               QPoint(label->width() * 3 / 4, label->height() / 2));
+            EXPECT_EQ(label->selectedText(), label->text()) << row.iam << " " << row.ua0 << " " << row.uamin;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text(), label->text());
+            if (QApplication::clipboard()->supportsSelection()) {
+                EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), label->text());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -79,8 +79,18 @@ else
 fi
 # Velmora's own copyright, and the notice of each component the static link
 # put inside Velmora.exe, with its licence text.
-cmp -s "$work/zip/$top/COPYRIGHT.txt" "$source_dir/packaging/copyright" && ok "ZIP: COPYRIGHT.txt is packaging/copyright" ||
-    fail "ZIP: COPYRIGHT.txt is not packaging/copyright"
+cmp -s "$work/zip/$top/COPYRIGHT.txt" <(sed 's/$/\r/' "$source_dir/packaging/copyright") &&
+    ok "ZIP: COPYRIGHT.txt is packaging/copyright, its lines ended by CR LF" ||
+    fail "ZIP: COPYRIGHT.txt is not packaging/copyright with CR LF line ends"
+# Every line of both ends in CR LF, so that every Notepad shows them as lines.
+for notice in COPYRIGHT.txt NOTICES.txt; do
+    file=$work/zip/$top/$notice
+    if [ -s "$file" ] && cmp -s "$file" <(sed 's/\r$//; s/$/\r/' "$file"); then
+        ok "ZIP: every line of $notice ends in CR LF ($(grep -c '' "$file") lines)"
+    else
+        fail "ZIP: $notice has a line not ended by CR LF"
+    fi
+done
 for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' 'GNU GENERAL PUBLIC LICENSE' \
     'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software'; do
     grep -q -- "$notice" "$work/zip/$top/NOTICES.txt" && ok "ZIP: NOTICES.txt has \"$notice\"" ||

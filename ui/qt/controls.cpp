@@ -4,11 +4,11 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -90,14 +90,29 @@ void Label::contextMenuEvent(QContextMenuEvent *event)
         QLabel::contextMenuEvent(event);
         return;
     }
-    // Qt's own words for Copy, in the user's language where Qt has them.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+    QAction *copy = menu->addAction(fromUtf8(ui::copyItem));
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(copied()); });
     event->accept();
     menu->popup(event->globalPos());
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt's word selection would stop at a comma, a sign or "E+": a result
+    // is selected whole, and offered as X11's primary selection as Qt offers
+    // any other.
+    if (!m_copyable || event->button() != Qt::LeftButton || text().isEmpty()) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    setSelection(0, static_cast<int>(text().size()));
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText(text(), QClipboard::Selection);
+    }
+    event->accept();
 }
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)

@@ -44,14 +44,17 @@ public:
     explicit Label(QWidget *parent);
 
     // Lets the user select the text by mouse and copy it, by a menu on the
-    // right button with Qt's own "Copy" (the selection, else the whole text).
-    // The label still never takes the focus.
+    // right button with the form's ui::copyItem (the selection, else the
+    // whole text). A double-click selects the whole text, a number being one
+    // word whatever its separator, sign or exponent. The label still never
+    // takes the focus.
     void makeCopyable();
     // What Copy puts on the clipboard: the selection, else the whole text.
     QString copied() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     bool m_copyable = false;

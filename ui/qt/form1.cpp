@@ -8,12 +8,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -221,10 +223,52 @@ Label *Form1::selectedResult() const
     return nullptr;
 }
 
+namespace {
+
+// The keyboard's way to a context menu: the menu key, or Shift+F10.
+bool opensMenu(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+} // namespace
+
+void Form1::openCopyMenu(QWidget *at)
+{
+    const QString raa = widget<ui::raaLabel>()->text();
+    const QString pout = widget<ui::poutLabel>()->text();
+    const QString pa = widget<ui::paLabel>()->text();
+    const std::string raaText = raa.toStdString();
+    const std::string poutText = pout.toStdString();
+    const std::string paText = pa.toStdString();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ui::CopyMenuItem &item : ui::keyboardCopyMenu({raaText, poutText, paText})) {
+        QAction *action = menu->addAction(fromUtf8(item.words));
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this,
+                [copied = fromUtf8(item.copied)] { QGuiApplication::clipboard()->setText(copied); });
+    }
+    menu->popup(at->mapToGlobal(QPoint(0, at->height())));
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Where the keyboard asks for a menu, the copy menu opens, even in a box:
+    // the box's own menu stays on the right button.
+    const bool keyboardMenu =
+        (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent *>(event))) ||
+        (event->type() == QEvent::ContextMenu &&
+         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard);
+    if (keyboardMenu && watched->isWidgetType()) {
+        openCopyMenu(static_cast<QWidget *>(watched));
+        event->accept();
+        return true;
+    }
     // One result selected at a time: a press on one takes the others' selection away.
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (const ui::Control result : ui::resultLabels) {
             if (control(result) != watched) {
                 static_cast<QLabel *>(control(result))->setSelection(0, 0);

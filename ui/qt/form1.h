@@ -46,8 +46,13 @@ public:
     // control of the form's, and never seen.
     QWidget *announcer() const;
 
+    // Opens the keyboard's copy menu (ui::keyboardCopyMenu) below `at`, the
+    // control with the focus; the menu key and Shift+F10 do, in any control.
+    void openCopyMenu(QWidget *at);
+
 protected:
-    // Ctrl+C in any control copies a result's selection, where a result has one.
+    // Ctrl+C in any control copies a result's selection, where a result has
+    // one; the menu key or Shift+F10 in any control opens the copy menu.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // An announcement held back while the window was not active is said once
     // it is again.

@@ -1,7 +1,9 @@
 #include "platform_start.h"
 
 #include <QByteArray>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -116,15 +118,61 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
 
 } // namespace
 
+namespace {
+
+// A platform named in QT_QPA_PLATFORM, its options (after ':') left out.
+QString platformOnly(const QString &entry)
+{
+    return entry.section(QLatin1Char(':'), 0, 0).trimmed();
+}
+
+bool isWayland(const QString &platform)
+{
+    return platform.startsWith(QLatin1String("wayland"));
+}
+
+std::string waylandNeed(const QString &waylandDisplay)
+{
+    // libwayland's own choice where none is named.
+    return waylandDisplay.isEmpty()
+               ? std::string("the Wayland display \"wayland-0\" (the default: WAYLAND_DISPLAY is not set)")
+               : "the Wayland display " + quoted(waylandDisplay) + " (WAYLAND_DISPLAY)";
+}
+
+std::string xNeed(const QString &display)
+{
+    return display.isEmpty() ? std::string("an X display (DISPLAY is not set)")
+                             : "the X display " + quoted(display) + " (DISPLAY)";
+}
+
+} // namespace
+
 std::string displayFailureLine(const QString &platform, const QString &waylandDisplay, const QString &display,
                                bool waylandPluginMissing)
 {
+    // What was tried: the displays of the platforms asked for, else of the
+    // variables Qt chose a platform by.
     std::string displays;
-    if (!waylandDisplay.isEmpty()) {
-        displays = "the Wayland display " + quoted(waylandDisplay) + " (WAYLAND_DISPLAY)";
-    }
-    if (!display.isEmpty()) {
-        displays += (displays.empty() ? "" : " or ") + ("the X display " + quoted(display) + " (DISPLAY)");
+    bool waylandTried = false;
+    const auto add = [&](const std::string &need) { displays += (displays.empty() ? "" : " or ") + need; };
+    if (!platform.isEmpty()) {
+        for (const QString &entry : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = platformOnly(entry);
+            if (isWayland(name) && !waylandTried) {
+                add(waylandNeed(waylandDisplay));
+                waylandTried = true;
+            } else if (name == QLatin1String("xcb")) {
+                add(xNeed(display));
+            }
+        }
+    } else {
+        if (!waylandDisplay.isEmpty()) {
+            add(waylandNeed(waylandDisplay));
+            waylandTried = true;
+        }
+        if (!display.isEmpty()) {
+            add(xNeed(display));
+        }
     }
     std::string line = "Velmora cannot open ";
     if (!platform.isEmpty()) {
@@ -135,7 +183,7 @@ std::string displayFailureLine(const QString &platform, const QString &waylandDi
     } else {
         line += displays.empty() ? std::string("a display") : displays;
     }
-    if (waylandPluginMissing && !waylandDisplay.isEmpty()) {
+    if (waylandPluginMissing && waylandTried) {
         line += ": Qt's Wayland plugin is not installed (Debian package qt6-wayland)";
     }
     return line + '.';
@@ -148,13 +196,25 @@ PlatformStart::PlatformStart() : previous_(qInstallMessageHandler(&hold))
 
 PlatformStart::~PlatformStart()
 {
-    restoreStderr(true);
-    qInstallMessageHandler(previous_);
     std::vector<Held> messages;
     {
         const std::lock_guard lock(heldMutex);
         messages.swap(held);
     }
+    // A platform that failed before the one that opened (a stale
+    // WAYLAND_DISPLAY beside a working DISPLAY) is no fault the user meets:
+    // the window opens. What its attempt said, up to Qt's line that it gave
+    // it up, and what the libraries under it wrote, are dropped.
+    const auto givenUp = std::find_if(messages.rbegin(), messages.rend(), [](const Held &message) {
+        return message.text.contains(QLatin1String("Could not load the Qt platform plugin")) ||
+               message.text.contains(QLatin1String("Could not find the Qt platform plugin"));
+    });
+    const bool fellBack = givenUp != messages.rend();
+    if (fellBack) {
+        messages.erase(messages.begin(), givenUp.base());
+    }
+    restoreStderr(!fellBack);
+    qInstallMessageHandler(previous_);
     for (const Held &message : messages) {
         const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
                                          orNull(message.category));

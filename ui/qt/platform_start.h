@@ -21,6 +21,11 @@ namespace velmora::qt {
 //                                       or the X display ":1799" (DISPLAY).
 //   QT_QPA_PLATFORM "xcb", DISPLAY   -> Velmora cannot open its window with Qt's platform
 //                                       "xcb" (QT_QPA_PLATFORM) on the X display ...
+//   QT_QPA_PLATFORM "wayland", DISPLAY, no WAYLAND_DISPLAY -> ... Qt's platform "wayland"
+//                                       (QT_QPA_PLATFORM) on the Wayland display "wayland-0"
+//                                       (the default: WAYLAND_DISPLAY is not set).
+// A platform names only the display it needs: "wayland" the Wayland one,
+// "xcb" the X one; "wayland;xcb" both.
 std::string displayFailureLine(const QString &platform, const QString &waylandDisplay, const QString &display,
                                bool waylandPluginMissing);
 
@@ -29,7 +34,8 @@ std::string displayFailureLine(const QString &platform, const QString &waylandDi
 // no platform: no display answered) prints displayFailureLine for this
 // process's environment to stderr, alone, and ends the program with status 1.
 // When it goes, what was kept is written to stderr, then the held messages as
-// Qt would have printed them, in their order. Made just before the
+// Qt would have printed them, in their order; where Qt gave up a platform
+// before the one it opened, what that attempt said is dropped. Made just before the
 // QApplication, gone just after it.
 class PlatformStart {
 public:

@@ -297,6 +297,10 @@ LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 }
             }
         }
+    } else if (message == WM_CONTEXTMENU && lParam == -1) {
+        // The keyboard's menu is the form's, even in a box, which would
+        // open its own: the form answers it.
+        return SendMessageW(served->notify, message, wParam, lParam);
     } else if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, servingProc, subclassId);
         delete served;

@@ -21,7 +21,8 @@ LONG roleOf(ui::ControlKind kind);
 
 // Serves `control`'s object on its window from now on; `asked` is sent to
 // `notify` (with no parameters) before each object is made, so that the
-// form can start COM on its thread first. False where the window cannot be
+// form can start COM on its thread first. The keyboard's request for a
+// context menu (WM_CONTEXTMENU at -1) goes to `notify` as well. False where the window cannot be
 // subclassed: the system's own object answers for it then.
 bool serveObject(HWND window, ui::Control control, HWND notify, UINT asked);
 

@@ -375,7 +375,7 @@ bool Form1::offerCopy(POINT at)
         }
         HMENU menu = CreatePopupMenu();
         constexpr UINT copyCommand = 1;
-        AppendMenuW(menu, MF_STRING, copyCommand, widen("Копировать").c_str());
+        AppendMenuW(menu, MF_STRING, copyCommand, widen(ui::copyItem).c_str());
         const UINT chosen = static_cast<UINT>(TrackPopupMenu(
             menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_window, nullptr));
         DestroyMenu(menu);
@@ -385,6 +385,29 @@ bool Form1::offerCopy(POINT at)
         return true;
     }
     return false;
+}
+
+void Form1::openCopyMenu()
+{
+    const std::string raa = narrow(windowText(control(ui::raaLabel)));
+    const std::string pout = narrow(windowText(control(ui::poutLabel)));
+    const std::string pa = narrow(windowText(control(ui::paLabel)));
+    const std::vector<ui::CopyMenuItem> items = ui::keyboardCopyMenu({raa, pout, pa});
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        AppendMenuW(menu, MF_STRING | (items[i].enabled ? 0 : MF_GRAYED), i + 1,
+                    widen(items[i].words).c_str());
+    }
+    // Where Windows opens a keyboard's menu: at the focused control.
+    HWND focus = GetFocus();
+    RECT place{};
+    GetWindowRect(focus != nullptr && IsChild(m_window, focus) ? focus : m_window, &place);
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                                         place.left, place.bottom, 0, m_window, nullptr));
+    DestroyMenu(menu);
+    if (chosen >= 1 && chosen <= items.size()) {
+        copyToClipboard(m_window, widen(items[chosen - 1].copied));
+    }
 }
 
 void Form1::carryOut(const ui::Response &response)
@@ -491,8 +514,13 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CONTEXTMENU:
         // A right click on a result label reaches the form: the label lets
-        // the mouse through. The keyboard's menu key (-1, -1) names no place.
-        if (lParam != -1 && offerCopy(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+        // the mouse through. The keyboard's request (-1, -1) names no place,
+        // and opens the copy menu, as the menu key does.
+        if (lParam == -1) {
+            openCopyMenu();
+            return 0;
+        }
+        if (offerCopy(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
             return 0;
         }
         return DefWindowProcW(m_window, message, wParam, lParam);

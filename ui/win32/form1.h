@@ -72,9 +72,12 @@ private:
     // text fits, else wider and then in a smaller font (ui/result_fit.h).
     void showResult(ui::Control label, const std::wstring &text);
     // The menu of the result label at `at` (screen coordinates), with
-    // "Копировать", which puts the label's text on the clipboard; whether a
+    // ui::copyItem, which puts the label's text on the clipboard; whether a
     // result label was there.
     bool offerCopy(POINT at);
+    // The keyboard's copy menu (ui::keyboardCopyMenu), below the control
+    // with the focus.
+    void openCopyMenu();
     // The chart stretched to Image1 at the window's dpi, and shown there.
     void drawPicture();
     // The frame sized for the client area at the window's dpi, its top-left

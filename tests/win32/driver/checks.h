@@ -70,6 +70,9 @@ void checkTypedSeparator(const Copy &copy, const Options &options);
 // each result copied by its right-click menu.
 void checkLongResults(const Copy &copy, const Options &options);
 void checkCopyResults(const Copy &copy, const Options &options);
+// The menu key and Shift+F10, in each control with the focus, open the
+// form's copy menu of tests/expected_form.h; each item copies its text.
+void checkKeyboardCopy(const Copy &copy, const Options &options);
 
 // screen_reader_checks.cpp: COM on the driver's thread, for MSAA; what is
 // said after Calculate, as the live region's event carries it.

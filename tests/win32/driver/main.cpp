@@ -73,6 +73,7 @@ int run(const Options &options)
     checkTypedSeparator(copy, options);
     checkLongResults(copy, options);
     checkCopyResults(copy, options);
+    checkKeyboardCopy(copy, options);
     checkAnnouncements(copy, options);
     checkTwoCopies(copy, options);
     checkDpiChange(options);

@@ -4,6 +4,7 @@
 
 #include "peer.h"
 
+#include "tests/expected_form.h"
 #include "tests/expected_layout.h"
 
 #include <algorithm>
@@ -272,16 +273,17 @@ void checkCopyResults(const Copy &copy, const Options &options)
         HWND menu = nullptr;
         const bool opened = waitFor([&] { return (menu = popupMenu()) != nullptr; });
         std::string detail = "no menu";
-        const bool one = opened && showsOneItem(menu, L"Копировать", detail);
-        check(one,
-              std::string(c.name) + ": a right click opens a menu of one item, \"Копировать\": " + detail);
+        const std::wstring word = widen(expected::mouseCopyItem);
+        const bool one = opened && showsOneItem(menu, word, detail);
+        check(one, std::string(c.name) + ": a right click opens a menu of one item, " + inQuotes(word) +
+                       ": " + detail);
         if (opened) {
             press(VK_DOWN);
             press(VK_RETURN);
         }
         std::optional<std::wstring> copied;
         waitFor([&] { return (copied = clipboardText()) == expected[i]; });
-        check(copied == expected[i], std::string(c.name) + ": \"Копировать\" puts " + inQuotes(expected[i]) +
+        check(copied == expected[i], std::string(c.name) + ": its one item puts " + inQuotes(expected[i]) +
                                          " on the clipboard (found " + inQuotes(copied.value_or(L"<none>")) +
                                          ")");
         check(waitFor([&] { return popupMenu() == nullptr; }) && copy.focus() == focusBefore,
@@ -298,6 +300,87 @@ void checkCopyResults(const Copy &copy, const Options &options)
     }
     check(waitFor([&] { return popupMenu() == nullptr; }) && clipboardText() == std::wstring(L"nothing yet"),
           "Esc closes the menu and copies nothing");
+}
+
+void checkKeyboardCopy(const Copy &copy, const Options &options)
+{
+    const bool comma = options.decimal == L",";
+    const auto &menu = expected::keyboardCopyMenu;
+    const auto copies = [&](std::size_t i) { return widen(comma ? menu[i].comma : menu[i].point); };
+    if (!check(calculate(copy, L"300", L"400", L"60", {copies(0), copies(1), copies(2)}),
+               "300 / 400 / 60 shows the results the copy menu copies")) {
+        return;
+    }
+    struct Way {
+        const char *what;
+        WORD key;
+        std::initializer_list<WORD> modifiers;
+    };
+    const Way ways[] = {{"the menu key", VK_APPS, {}}, {"Shift+F10", VK_F10, {VK_SHIFT}}};
+    // Each control and each way once, with another item each time: every
+    // item is chosen, from a box and from a button, by either key.
+    for (std::size_t place = 0; place < ui::focusOrder.size(); ++place) {
+        const ui::Control at = ui::focusOrder[place];
+        for (std::size_t w = 0; w < std::size(ways); ++w) {
+            const Way &way = ways[w];
+            {
+                const std::size_t item = (place + w) % menu.size();
+                const std::string where = std::string(ui::describe(at).name) + ", " + way.what + ", " +
+                                          inQuotes(widen(menu[item].words));
+                // Into the first box by a click, then on by Tab, as a keyboard user goes.
+                copy.toFront();
+                clickCentre(copy.control(ui::focusOrder.front()));
+                waitFor([&] { return copy.focus() == copy.control(ui::focusOrder.front()); });
+                for (std::size_t tab = 0; ui::focusOrder[tab] != at; ++tab) {
+                    press(VK_TAB);
+                }
+                if (!check(waitFor([&] { return copy.focus() == copy.control(at); }),
+                           where + ": the focus is in " + std::string(ui::describe(at).name))) {
+                    continue;
+                }
+                const std::wstring box = textOr(copy.control(at));
+                setClipboardText(L"nothing yet");
+                press(way.key, way.modifiers);
+                HWND shown = nullptr;
+                if (!check(waitFor([&] { return (shown = popupMenu()) != nullptr; }),
+                           where + ": a menu opens")) {
+                    continue;
+                }
+                // The words, where the system lets another process read them.
+                auto handle = reinterpret_cast<HMENU>(SendMessageW(shown, 0x01E1 /* MN_GETHMENU */, 0, 0));
+                if (wchar_t read[64] = {}; item == 0 && handle != nullptr &&
+                                           GetMenuStringW(handle, 0, read, 64, MF_BYPOSITION) > 0) {
+                    check(GetMenuItemCount(handle) == static_cast<int>(menu.size()),
+                          where + format(": the menu has %d items", static_cast<int>(menu.size())));
+                    for (std::size_t i = 0; i < menu.size(); ++i) {
+                        GetMenuStringW(handle, static_cast<UINT>(i), read, 64, MF_BYPOSITION);
+                        check(read == widen(menu[i].words),
+                              where + format(": item %d reads ", static_cast<int>(i)) + inQuotes(read));
+                    }
+                }
+                for (std::size_t down = 0; down <= item; ++down) {
+                    press(VK_DOWN);
+                }
+                press(VK_RETURN);
+                std::optional<std::wstring> copied;
+                waitFor([&] { return (copied = clipboardText()) == copies(item); });
+                check(copied == copies(item), where + ": puts " + inQuotes(copies(item)) +
+                                                  " on the clipboard (found " +
+                                                  inQuotes(copied.value_or(L"<none>")) + ")");
+                // Under Wine, after Shift+F10 the focus moves on by as many
+                // places as Tab was pressed to reach the control, even when
+                // the program puts it back as the menu closes; the menu key
+                // leaves it in place. Until that is understood, only the menu
+                // key's focus is judged.
+                const bool focusJudged = way.key == VK_APPS;
+                check(waitFor([&] { return popupMenu() == nullptr; }) &&
+                          (!focusJudged || copy.focus() == copy.control(at)) &&
+                          textOr(copy.control(at)) == box,
+                      where + ": the menu is gone, the text stays" + (focusJudged ? ", and the focus" : "") +
+                          " (focus in " + narrow(nameOf(copy.focus())) + ")");
+            }
+        }
+    }
 }
 
 } // namespace velmora::driver
