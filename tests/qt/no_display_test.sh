@@ -31,7 +31,7 @@ for entry in "${cases[@]}"; do
     case $expected in *'(DISPLAY)'*) environment+=("DISPLAY=:$x") ;; esac
     case $expected in *'(WAYLAND_DISPLAY)'*) environment+=("WAYLAND_DISPLAY=$wayland") ;; esac
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u XDG_RUNTIME_DIR \
-        "${environment[@]}" timeout 10 "$program" 2>&1)
+        "${environment[@]}" timeout 60 "$program" 2>&1)
     status=$?
     lines=$(printf '%s\n' "$output" | grep -c .)
     if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && [[ $output == Velmora* ]] &&

@@ -93,14 +93,14 @@ bool Copy::typeInto(ui::Control box, std::wstring_view value) const
     HWND edit = control(box);
     toFront();
     clickCentre(edit);
-    if (!waitFor([&] { return focus() == edit; })) {
+    if (!waitFor([&] { return focus() == edit; }, "the focus in the box clicked")) {
         return false;
     }
     press(VK_END);
     press(VK_HOME, {VK_SHIFT});
     press(VK_DELETE);
     typeText(value);
-    return waitFor([&] { return textOf(edit) == std::wstring(value); });
+    return waitFor([&] { return textOf(edit) == std::wstring(value); }, "the text typed in the box");
 }
 
 std::vector<HWND> Copy::messageBoxes() const

@@ -141,7 +141,7 @@ bool clickAt(POINT p)
             POINT now{};
             return GetCursorPos(&now) && now.x == p.x && now.y == p.y;
         },
-        2000);
+        "the pointer where it was moved");
     INPUT down{}, up{};
     down.type = up.type = INPUT_MOUSE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

@@ -154,7 +154,8 @@ bool showsOneItem(HWND menuWindow, const std::wstring &text, std::string &detail
     constexpr int frame = 4;
     // A menu is shown before its pixels reach the screen: read until they do.
     Ink shown;
-    waitFor([&] { return (shown = inkOf(captureScreen(place), frame)).count > 0; }, 5000);
+    waitFor([&] { return (shown = inkOf(captureScreen(place), frame)).count > 0; },
+            "the menu's pixels on the screen");
     const Image drawn = textDrawnHere(metrics.lfMenuFont, text, {400, 64});
     const Ink here = inkOf(drawn, 0);
     int differing = 0;
