@@ -238,7 +238,7 @@ def click_heard(session, log, accessible, text, tries=5):
     """A click in the middle of the accessible, which must take the focus
     there (seen through AT-SPI), and what Orca says of it: the first utterance
     since the click that holds the text, and how it came ("on the click", or
-    "by Where Am I"); (None, None) when the focus did not come, or Orca never
+    "(Where Am I asked too)"); (None, None) when the focus did not come, or Orca never
     said it.
 
     Orca 43 hears a click by the object under the pointer; when it handles the
@@ -273,4 +273,4 @@ def click_heard(session, log, accessible, text, tries=5):
         log.show_missed(f"Orca to say {text!r} after a click", mark)
         return None, None
     before_asking = log.spoken(mark)[:len(log.spoken(mark)) - len(log.spoken(first_ask))]
-    return said, "on the click" if any(text in s for s in before_asking) else "by Where Am I"
+    return said, "on the click" if any(text in s for s in before_asking) else "(Where Am I asked too)"
