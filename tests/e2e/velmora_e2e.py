@@ -74,7 +74,9 @@ ROLES = {
 
 
 def has_role(accessible, *roles):
-    return accessible.getRole() in [ROLES[role] for role in roles]
+    # A child that did not answer in time (a program busy with a large paste
+    # on a busy machine) is None: no control, for now.
+    return accessible is not None and accessible.getRole() in [ROLES[role] for role in roles]
 
 
 class Session:
@@ -153,10 +155,13 @@ class Copy:
         return None
 
     def control(self, role, name):
-        return self._find_in(self.frame, role, name)
+        """The control, waited for: a program busy with a large paste may not
+        answer the accessibility tree at once."""
+        return wait_for(lambda: self._find_in(self.frame, role, name), f"the {role} {name!r}",
+                        seen=lambda: [c.name for c in self.controls()])
 
     def controls(self):
-        return [self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)]
+        return [c for c in (self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)) if c is not None]
 
     def scale(self):
         """Device pixels per accessible pixel: Qt 6.4 reports device-independent ones."""
