@@ -577,13 +577,19 @@ def pasted(session, tag):
     clip.stdin.close()
     clipboard = session.x.intern_atom("CLIPBOARD")
     wait_for(lambda: session.x.get_selection_owner(clipboard) != X.NONE, "xclip to own the clipboard")
-    copy.click(copy.box(IAM))
+    iam = copy.box(IAM)
+    copy.click(iam)
+    copy.wait_focus("textBox", IAM)
     session.xdotool("key", "--clearmodifiers", "ctrl+v")
-    wait_for(lambda: copy.box(IAM).queryText().characterCount >= len(text), "the pasted text", timeout=60)
+    # Megabytes through the clipboard, the box and the accessibility bus take
+    # their time on a busy machine: these waits are given five times as long.
+    wait_for(lambda: iam.queryText().characterCount >= len(text), "the pasted text", timeout=5 * TIMEOUT,
+             seen=lambda: f"{iam.queryText().characterCount} characters")
+    wait_for(lambda: copy._find_in(copy.frame, "text", UA0), "the window to answer again", timeout=5 * TIMEOUT)
     copy.type_into(UA0, "400")
     copy.type_into(UAMIN, "60")
     copy.click(copy.control("push button", CALCULATE))
-    got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=60)
+    got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=5 * TIMEOUT)
     check(got == ("4533.3", "43.3", "14.3") and copy.process.poll() is None,
           f"{tag} a 4 MB paste into a box, then Calculate: no crash, results {got}")
     clip.kill()
