@@ -176,7 +176,9 @@ class Copy:
         return ((e.x - frame.x) * s, (e.y - frame.y) * s, e.width * s, e.height * s)
 
     def click(self, accessible):
-        x, y, w, h = self.device_rect(accessible)
+        # The place read again while the program is too busy to answer in
+        # time (AT-SPI's "Did not receive a reply").
+        x, y, w, h = wait_for(lambda: self.device_rect(accessible), f"the place of {accessible.name!r}")
         origin = self.window.translate_coords(self.session.x.screen().root, 0, 0)
         self.session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)),
                              "click", "1")
@@ -585,7 +587,8 @@ def pasted(session, tag):
     # their time on a busy machine: these waits are given five times as long.
     wait_for(lambda: iam.queryText().characterCount >= len(text), "the pasted text", timeout=5 * TIMEOUT,
              seen=lambda: f"{iam.queryText().characterCount} characters")
-    wait_for(lambda: copy._find_in(copy.frame, "text", UA0), "the window to answer again", timeout=5 * TIMEOUT)
+    wait_for(lambda: copy.device_rect(copy._find_in(copy.frame, "text", UA0)), "the window to answer again",
+             timeout=5 * TIMEOUT)
     copy.type_into(UA0, "400")
     copy.type_into(UAMIN, "60")
     copy.click(copy.control("push button", CALCULATE))
