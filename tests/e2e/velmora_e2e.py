@@ -178,7 +178,7 @@ class Copy:
     def click(self, accessible):
         # The place read again while the program is too busy to answer in
         # time (AT-SPI's "Did not receive a reply").
-        x, y, w, h = wait_for(lambda: self.device_rect(accessible), f"the place of {accessible.name!r}")
+        x, y, w, h = wait_for(lambda: self.device_rect(accessible), "the place of the control to click")
         origin = self.window.translate_coords(self.session.x.screen().root, 0, 0)
         self.session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)),
                              "click", "1")
