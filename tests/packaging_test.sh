@@ -194,12 +194,12 @@ if need Xvfb "window class check" && need xdotool "window class check" && need x
     env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$prefix/bin/Velmora" \
         >"$work/velmora.log" 2>&1 &
     pids+=($!)
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[-1]}" 2>/dev/null | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "${pids[-1]}" 2>/dev/null | head -n 1)
     wm_class=$([ -z "$window" ] || xprop -id "$window" WM_CLASS 2>/dev/null)
     # WM_CLASS(STRING) = "instance", "class"
     class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$wm_class")
     if [ -z "$window" ]; then
-        fail "no window of the installed Velmora on Xvfb within 20 s"
+        fail "no window of the installed Velmora on Xvfb within 60 s"
         cat "$work/velmora.log"
     elif [ -n "$class" ] && [ "$class" = "$wm_class_wanted" ]; then
         ok "window class \"$class\" is the desktop entry's StartupWMClass"

@@ -26,8 +26,8 @@ build_packages=(
 test_packages=(
   # clang with the sanitizers and libFuzzer; clang-format for the format check
   clang libclang-rt-dev clang-format
-  # end-to-end and screenshots
-  xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core
+  # end-to-end and screenshots; stress-ng, the load of tools/test-under-load.sh
+  xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick dbus dbus-x11 at-spi2-core stress-ng
   # Qt's Wayland plugin, which a Wayland display that does not answer is
   # tried with; git and make, for the README's commands run in a clone
   qt6-wayland git make

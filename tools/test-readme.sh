@@ -118,24 +118,50 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -noreset -nolisten tcp \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
-    timeout 20 bash -c 'until [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null; do sleep 0.1; done' _ \
+    # Polled until Xvfb names its display, for up to 60 s.
+    timeout 60 bash -c 'until [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null; do sleep 0.1; done' _ \
         "$work/display" "$xvfb"
     [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; return 1; }
     display=:$(head -n 1 "$work/display")
 }
 
-# What the window's close button does: WM_DELETE_WINDOW to the window.
+# What the window's close button does: WM_DELETE_WINDOW to the window, seen
+# through by the X server (a round trip, not only a flush). Fails when the
+# window is gone.
 close_window() {
     /usr/bin/python3 - "$1" <<'EOF'
 import sys
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
 x = display.Display()
 window = x.create_resource_object("window", int(sys.argv[1]))
 message = protocol.event.ClientMessage(window=window, client_type=x.intern_atom("WM_PROTOCOLS"),
                                        data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-window.send_event(message)
-x.flush()
+try:
+    window.get_attributes()
+    window.send_event(message)
+    x.sync()
+except error.XError as e:
+    sys.exit(f"the window {sys.argv[1]} is gone: {e}")
 EOF
+}
+
+# close_until_ended WINDOW PID: the close request sent, and again every 3 s
+# while PID runs (a program still starting may not read the first), for up
+# to 60 s; whether PID ended. Says how many requests it took.
+close_until_ended() {
+    local sent=0 _
+    for _ in $(seq 20); do
+        kill -0 "$2" 2>/dev/null || break
+        DISPLAY=$display close_window "$1" 2>/dev/null && sent=$((sent + 1))
+        # How long one request is given before it is sent again: the
+        # process's end is what is awaited.
+        timeout 3 tail --pid="$2" -f /dev/null && break
+    done
+    if kill -0 "$2" 2>/dev/null; then
+        echo "FAIL: Velmora still runs 60 s after its window was first closed ($sent close requests sent)"
+        return 1
+    fi
+    echo "ok: Velmora ended after $sent close request(s)"
 }
 
 on_xvfb() {
@@ -150,7 +176,7 @@ on_xvfb() {
     for _ in $(seq 1200); do
         window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Velmora V1\.1$' 2>/dev/null | head -n 1)
         [ -z "$window" ] && kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
+        sleep 0.1 # a poll, until the deadline
     done
     if [ -z "$window" ]; then
         kill "$pid" 2>/dev/null
@@ -160,10 +186,10 @@ on_xvfb() {
         return 1
     fi
     echo "ok: the window \"Velmora V1.1\" shows on $display"
-    DISPLAY=$display close_window "$window" || return 1
-    if ! timeout 20 tail --pid="$pid" -f /dev/null; then
+    if ! close_until_ended "$window" "$pid"; then
         kill "$pid" 2>/dev/null
-        echo "FAIL: Velmora still runs 20 s after its window was closed"
+        echo "the output's end:"
+        tail -n 30 "$log"
         return 1
     fi
     wait "$pid" || status=$?

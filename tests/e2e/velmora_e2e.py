@@ -74,7 +74,9 @@ ROLES = {
 
 
 def has_role(accessible, *roles):
-    return accessible.getRole() in [ROLES[role] for role in roles]
+    # A child that did not answer in time (a program busy with a large paste
+    # on a busy machine) is None: no control, for now.
+    return accessible is not None and accessible.getRole() in [ROLES[role] for role in roles]
 
 
 class Session:
@@ -153,10 +155,13 @@ class Copy:
         return None
 
     def control(self, role, name):
-        return self._find_in(self.frame, role, name)
+        """The control, waited for: a program busy with a large paste may not
+        answer the accessibility tree at once."""
+        return wait_for(lambda: self._find_in(self.frame, role, name), f"the {role} {name!r}",
+                        seen=lambda: [c.name for c in self.controls()])
 
     def controls(self):
-        return [self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)]
+        return [c for c in (self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)) if c is not None]
 
     def scale(self):
         """Device pixels per accessible pixel: Qt 6.4 reports device-independent ones."""
@@ -171,7 +176,9 @@ class Copy:
         return ((e.x - frame.x) * s, (e.y - frame.y) * s, e.width * s, e.height * s)
 
     def click(self, accessible):
-        x, y, w, h = self.device_rect(accessible)
+        # The place read again while the program is too busy to answer in
+        # time (AT-SPI's "Did not receive a reply").
+        x, y, w, h = wait_for(lambda: self.device_rect(accessible), "the place of the control to click")
         origin = self.window.translate_coords(self.session.x.screen().root, 0, 0)
         self.session.xdotool("mousemove", "--sync", str(int(-origin.x + x + w / 2)), str(int(-origin.y + y + h / 2)),
                              "click", "1")
@@ -202,11 +209,22 @@ class Copy:
         that would move the focus."""
         self.session.xdotool("windowfocus", "--sync", str(self.window.id))
 
+    def wait_focus(self, kind, name):
+        """Whether the control of that kind ("textBox", "button") and name
+        has the focus, waited for; a timeout says where the focus is."""
+        return wait_for(lambda: focused(self) == (kind, name), f"the focus in the {kind} {name!r}",
+                        seen=lambda: focused(self)) is not None
+
     def type_into(self, caption, text):
+        """A click into the box, and once it has the focus, its text replaced
+        by typing."""
         self.click(self.box(caption))
+        self.wait_focus("textBox", caption)
         self.session.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if text:
             self.session.xdotool("type", "--delay", "5", "--", text)  # "--": a text may start with "-"
+        wait_for(lambda: self.box_text(caption) == text, f"{text!r} typed into {caption!r}",
+                 seen=lambda: self.box_text(caption))
 
     def box_text(self, caption):
         return self.box(caption).queryText().getText(0, -1)
@@ -220,13 +238,27 @@ class Copy:
         return None
 
     def close_window(self):
-        """What the window's close button does: WM_DELETE_WINDOW."""
+        """What the window's close button does: WM_DELETE_WINDOW, sent and
+        seen through by the X server (sync), again every few seconds while the
+        process runs (a program still busy may not have read the first), for
+        up to TIMEOUT."""
         x = self.session.x
         protocols = x.intern_atom("WM_PROTOCOLS")
         delete = x.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=self.window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        self.window.send_event(event)
-        x.flush()
+        deadline = time.monotonic() + TIMEOUT
+        while self.process.poll() is None and time.monotonic() < deadline:
+            try:
+                self.window.send_event(event)
+                x.sync()
+            except Exception as error:  # noqa: BLE001 (the window gone as the process ends)
+                print(f"the close request: {error}", flush=True)
+            try:
+                # How long a request is given before it is sent again: the
+                # process's end is what is awaited.
+                self.process.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                pass
 
     def exit_status(self):
         try:
@@ -441,14 +473,16 @@ def run_at(dpi):
                 copy.type_into(UAMIN, uamin)
                 copy.click(copy.control("push button", CALCULATE))
             else:
+                # Each key once the focus is where the last one put it.
+                for caption, text in ((UA0, ua0), (UAMIN, uamin)):
+                    session.xdotool("key", "Tab")
+                    copy.wait_focus("textBox", caption)
+                    session.xdotool("key", "--clearmodifiers", "ctrl+a")
+                    session.xdotool("type", "--delay", "5", text)
                 session.xdotool("key", "Tab")
-                session.xdotool("key", "--clearmodifiers", "ctrl+a")
-                session.xdotool("type", "--delay", "5", ua0)
-                session.xdotool("key", "Tab")
-                session.xdotool("key", "--clearmodifiers", "ctrl+a")
-                session.xdotool("type", "--delay", "5", uamin)
+                copy.wait_focus("button", CALCULATE)
                 # Enter on the keypad presses the focused button as Space does.
-                session.xdotool("key", "Tab", "KP_Enter" if way == "keypad" else "space")
+                session.xdotool("key", "KP_Enter" if way == "keypad" else "space")
             got = wait_for(lambda: copy.results() == expected and copy.results(), f"results of {iam}, {ua0}, {uamin}")
             check(got == expected, f"{tag} {iam}, {ua0}, {uamin} by {way} gives {expected} (read {copy.results()})")
 
@@ -457,8 +491,13 @@ def run_at(dpi):
         copy.type_into(IAM, "999")
         for caption in (IAM, UA0, UAMIN):
             copy.click(copy.box(caption))
+            copy.wait_focus("textBox", caption)
             session.xdotool("key", "Return", "KP_Enter", "Escape")
-        time.sleep(0.3)  # a computation, had one been started, would be done by now
+        # The window handles its input in order: once a click after the keys
+        # has moved the focus, the keys have been handled, and a computation
+        # they started would have set the results.
+        copy.click(copy.box(IAM))
+        copy.wait_focus("textBox", IAM)
         check(copy.results() == before and copy.process.poll() is None, f"{tag} Enter and Esc in the boxes compute nothing")
 
         # Iam = 0: the message, titled as the window and naming the Iam box;
@@ -497,7 +536,9 @@ def run_at(dpi):
               f"{tag} two copies run side by side, independently")
         for caption, text in ((IAM, "300"), (UA0, "400"), (UAMIN, "60")):
             second.type_into(caption, text)
-        session.xdotool("key", "Tab", "space")
+        session.xdotool("key", "Tab")
+        second.wait_focus("button", CALCULATE)
+        session.xdotool("key", "space")
         got = wait_for(lambda: second.results()[0] and second.results(), "the second copy's results")
         check(got == ("4533,3", "43,3", "14,3"), f"{tag} under a Russian locale the results use a comma ({got})")
         # There a typed comma is the decimal point, and a point still is one.
@@ -506,7 +547,9 @@ def run_at(dpi):
                                           ("12.5", "400", "60", ("108800", "1,8", "0,6"))):
             for caption, text in ((IAM, iam), (UA0, ua0), (UAMIN, uamin)):
                 second.type_into(caption, text)
-            session.xdotool("key", "Tab", "space")
+            session.xdotool("key", "Tab")
+            second.wait_focus("button", CALCULATE)
+            session.xdotool("key", "space")
             got = wait_for(lambda: second.results() == expected and second.results(), f"results of {iam}")
             check(got == expected, f"{tag} under a Russian locale {iam}, {ua0}, {uamin} gives {expected} "
                                    f"(read {second.results()})")
@@ -554,13 +597,20 @@ def pasted(session, tag):
     clip.stdin.close()
     clipboard = session.x.intern_atom("CLIPBOARD")
     wait_for(lambda: session.x.get_selection_owner(clipboard) != X.NONE, "xclip to own the clipboard")
-    copy.click(copy.box(IAM))
+    iam = copy.box(IAM)
+    copy.click(iam)
+    copy.wait_focus("textBox", IAM)
     session.xdotool("key", "--clearmodifiers", "ctrl+v")
-    wait_for(lambda: copy.box(IAM).queryText().characterCount >= len(text), "the pasted text", timeout=60)
+    # Megabytes through the clipboard, the box and the accessibility bus take
+    # their time on a busy machine: these waits are given five times as long.
+    wait_for(lambda: iam.queryText().characterCount >= len(text), "the pasted text", timeout=5 * TIMEOUT,
+             seen=lambda: f"{iam.queryText().characterCount} characters")
+    wait_for(lambda: copy.device_rect(copy._find_in(copy.frame, "text", UA0)), "the window to answer again",
+             timeout=5 * TIMEOUT)
     copy.type_into(UA0, "400")
     copy.type_into(UAMIN, "60")
     copy.click(copy.control("push button", CALCULATE))
-    got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=60)
+    got = wait_for(lambda: copy.results()[0] and copy.results(), "results with the pasted box", timeout=5 * TIMEOUT)
     check(got == ("4533.3", "43.3", "14.3") and copy.process.poll() is None,
           f"{tag} a 4 MB paste into a box, then Calculate: no crash, results {got}")
     clip.kill()

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from harness import check, read_expected_form  # noqa: E402
-from screen_reader import Session, find, wait_for  # noqa: E402
+from screen_reader import Session, click_heard, find, focused_name, wait_for  # noqa: E402
 
 TITLE = "Velmora V1.1"
 # What the window must say (tests/expected_form.h, written out by hand).
@@ -59,10 +59,6 @@ def main():
 
     xdotool = SESSION.xdotool
 
-    def click(accessible):
-        e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
-
     # The window given the keyboard, as a window manager does when it shows
     # it: the focus is heard in the first box of the table.
     mark = log.mark()
@@ -79,24 +75,28 @@ def main():
     # chart, taller than the column and its top above it, is the window's top
     # line.
     def review(*keys):
+        """The line read after the keys (each key pressed once Orca has read
+        the line of the one before)."""
         mark = log.mark()
         xdotool("key", *keys)
-        return wait_for(lambda: next((s for s in log.utterances(mark) if s.strip()), None), timeout=3)
+        return log.wait_utterance(mark)
 
     def review_to(want, *keys):
         """The line `want` read after the keys (a key's own name, which a
         later Orca echoes, let pass), or the first thing said."""
         mark = log.mark()
         xdotool("key", *keys)
-        said = wait_for(lambda: next((s for s in log.utterances(mark) if s.strip() == want), None), timeout=3)
+        said = log.wait_utterance(mark, want)
         return said if said is not None else next(iter(log.utterances(mark)), None)
 
-    lines = [review("KP_Up")]
-    while lines[-1] is not None and len(lines) <= len(FORM["reading"]):
-        lines.append(review("KP_Page_Up"))
-    lines.pop()
     controls = [entry for entry in FORM["reading"] if entry["role"] != "picture"]
     names = [entry["start"][0] for entry in controls if entry["start"][0]]
+    # Line by line down until the last line, the attribution, is read (or
+    # more lines than the window has controls).
+    lines = [review("KP_Up")]
+    while lines[-1] is not None and lines[-1].strip() != names[-1] and len(lines) < len(FORM["reading"]):
+        lines.append(review("KP_Page_Up"))
+    lines = [line for line in lines if line is not None]
     named_or_described = [entry["start"][0] or entry["start"][1] for entry in controls]
     check(lines and lines[0].startswith(first), f"flat review starts at {first!r} ({lines[:1]})")
     check(" ".join(lines) in (" ".join(names), " ".join(named_or_described)),
@@ -109,11 +109,10 @@ def main():
     # Out of flat review, and into the last box by a click.
     mark = log.mark()
     xdotool("key", "KP_Subtract")
-    log.wait_said("Leaving flat review", mark)
-    mark = log.mark()
-    click(boxes[2])
-    said = log.wait_said(BOX_NAMES[2], mark)
-    check(said is not None and "text" in said, f"a click in the last box is heard by its caption ({said!r})")
+    check(log.wait_said("Leaving flat review", mark) is not None, "Orca leaves flat review")
+    said, how = click_heard(SESSION, log, boxes[2], BOX_NAMES[2])
+    check(said is not None and "text" in said,
+          f"a click in the last box takes Orca there, heard by its caption {how} ({said!r})")
 
     # Each box is heard by its caption as the keyboard's focus comes to it.
     # (A second click so soon can reach Orca before the focus does; Orca then
@@ -135,7 +134,8 @@ def main():
     def fill(iam, ua0, uamin):
         for box, text in zip(boxes, (iam, ua0, uamin)):
             box.queryEditableText().setTextContents(text)
-        wait_for(lambda: [b.queryText().getText(0, -1) for b in boxes] == [iam, ua0, uamin])
+        wait_for(lambda: [b.queryText().getText(0, -1) for b in boxes] == [iam, ua0, uamin], "the boxes filled",
+                 seen=lambda: [b.queryText().getText(0, -1) for b in boxes])
 
     # Calculate by Space and by Return, on the focused button; the same
     # results again are heard again.
@@ -144,8 +144,18 @@ def main():
         (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
         (("200", "300", "120"), "Return", "Raa (Ohm) 3600, Pout (W) 15.3, Pa (W) 10.1."),
     ]
+    calculate = find(frame, pyatspi.ROLE_PUSH_BUTTON, CALCULATE)
+
+    def on_calculate():
+        """The focus on Calculate before a key presses it."""
+        return check(calculate is not None and wait_for(lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED),
+                                                        "the focus on Calculate", seen=lambda: focused_name(frame)),
+                     f"the focus is on Calculate ({focused_name(frame)!r})")
+
     for inputs, key, results in cases:
         fill(*inputs)
+        if not on_calculate():
+            return
         mark = log.mark()
         xdotool("key", key)
         said = log.wait_said(results, mark)
@@ -155,6 +165,8 @@ def main():
     # A failure: its message is heard, and OK closes it.
     failure = CASES[("Iam is 0", ".")]
     fill(*failure["inputs"])
+    if not on_calculate():
+        return
     mark = log.mark()
     xdotool("key", "space")
     said = log.wait_said(failure["message"].split("\n")[0], mark)

@@ -6,7 +6,7 @@
 #   start_xvfb DIR OPTION...  starts Xvfb with the options, on a display it
 #                             picks itself (-displayfd: no race with the other
 #                             X servers of the machine), its log in
-#                             DIR/xvfb.log; once it takes connections (10 s at
+#                             DIR/xvfb.log; once it takes connections (60 s at
 #                             most) exports DISPLAY and sets xvfb_pid, which
 #                             the caller stops. Fails, showing the log on
 #                             standard error, when it does not start.
@@ -27,10 +27,10 @@ start_xvfb() {
     Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$dir/display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
+        sleep 0.1 # a poll, until the deadline
     done
     if [ ! -s "$dir/display" ]; then
         cat "$dir/xvfb.log" >&2

@@ -18,7 +18,10 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 10.0
+# How long a test waits for a state it needs before it gives up on it: long
+# enough to be reached only when something is really wrong, even on a
+# machine whose every core is busy.
+TIMEOUT = 60.0
 SKIP = 77
 EXPECTED_LAYOUT = pathlib.Path(__file__).resolve().parent.parent / "expected_layout.h"
 
@@ -59,22 +62,34 @@ def need(*tools):
             skip(f"{tool} is not installed (run tools/setup.sh)")
 
 
-def wait_for(probe, what=None, timeout=TIMEOUT, errors=(Exception,)):
+def wait_for(probe, what=None, timeout=TIMEOUT, errors=(Exception,), seen=None):
     """Polls probe until it gives a true value, and gives that; None after the
-    timeout (saying what was awaited, when told). An exception of errors
-    counts as no value yet: a tree that changes while windows come and go."""
+    timeout. An exception of errors counts as no value yet: a tree that
+    changes while windows come and go. When told what was awaited, a timeout
+    says so, with what was seen instead: seen() if given, else the probe's
+    last value (or its last error)."""
     deadline = time.monotonic() + timeout
+    last = None
     while True:
         try:
             value = probe()
-        except errors:
+        except errors as error:
             value = None
+            last = f"{type(error).__name__}: {error}"
+        else:
+            last = value
         if value:
             return value
         if time.monotonic() > deadline:
             if what:
-                print(f"timeout waiting for {what}", flush=True)
+                if seen is not None:
+                    try:
+                        last = seen()
+                    except Exception as error:  # noqa: BLE001 (only to be shown)
+                        last = f"{type(error).__name__}: {error}"
+                print(f"timeout after {timeout:.0f} s waiting for {what}; saw instead: {last!r}", flush=True)
             return None
+        # A poll, not a wait for a time: the probe decides.
         time.sleep(0.05)
 
 

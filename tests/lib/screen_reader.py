@@ -23,7 +23,7 @@ import tty
 import harness
 from harness import OwnDesktop, check, finish, need, skip, stop
 
-TIMEOUT = 20.0
+TIMEOUT = harness.TIMEOUT
 wait_for = functools.partial(harness.wait_for, timeout=TIMEOUT)
 
 
@@ -78,8 +78,31 @@ class OrcaLog:
         return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", text)]
 
     def wait_said(self, text, since, timeout=TIMEOUT):
-        """The first utterance since the mark that holds the text."""
-        return wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
+        """The first utterance since the mark that holds the text; None after
+        the timeout, having shown what Orca said instead."""
+        said = wait_for(lambda: next((s for s in self.spoken(since) if text in s), None), timeout=timeout)
+        if said is None:
+            self.show_missed(f"Orca to say {text!r}", since)
+        return said
+
+    def wait_utterance(self, since, want=None, timeout=TIMEOUT):
+        """The first non-empty utterance since the mark (or the first that is
+        `want`), one-line utterances included; None after the timeout, having
+        shown what Orca said instead."""
+        said = wait_for(lambda: next((s for s in self.utterances(since)
+                                      if s.strip() and (want is None or s.strip() == want)), None), timeout=timeout)
+        if said is None:
+            self.show_missed(f"Orca to say {want!r}" if want else "Orca to say anything", since)
+        return said
+
+    def show_missed(self, what, since, lines=15):
+        """What a wait that timed out was waiting for, and what Orca said and
+        wrote instead: for a failure on another machine to be read from the
+        log alone."""
+        with self.lock:
+            tail = self.lines[-lines:]
+        print(f"timeout waiting for {what}; Orca said instead {self.utterances(since)}; its last lines:",
+              *tail, sep="\n    ", flush=True)
 
 
 class Session:
@@ -191,3 +214,63 @@ def find_deep(root, role, name=None, depth=30):
         if found is not None:
             return found
     return None
+
+
+def focused_name(root, depth=30):
+    """The role and name of the focused accessible under root, for a failure's
+    message; None when none is."""
+    import pyatspi
+    if depth < 0 or root is None:
+        return None
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is None:
+            continue
+        if child.getState().contains(pyatspi.STATE_FOCUSED):
+            return f"{child.getRoleName()} {child.name!r}"
+        found = focused_name(child, depth - 1)
+        if found is not None:
+            return found
+    return None
+
+
+def click_heard(session, log, accessible, text, tries=5):
+    """A click in the middle of the accessible, which must take the focus
+    there (seen through AT-SPI), and what Orca says of it: the first utterance
+    since the click that holds the text, and how it came ("on the click", or
+    "(Where Am I asked too)"); (None, None) when the focus did not come, or Orca never
+    said it.
+
+    Orca 43 hears a click by the object under the pointer; when it handles the
+    click after the focus has already moved there, as a busy machine has it,
+    it takes its focus there silently and says nothing of the focus event that
+    follows. The object is then asked for with Where Am I (the keypad's Enter),
+    each time once Orca has answered the last, until the text is heard."""
+    import pyatspi
+    mark = log.mark()
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    session.xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
+    if not wait_for(lambda: accessible.getState().contains(pyatspi.STATE_FOCUSED), f"the click to focus {text!r}",
+                    seen=lambda: f"the focus is on {focused_name(accessible.parent)}"):
+        log.show_missed(f"the focus in {text!r} after a click", mark)
+        return None, None
+
+    def heard():
+        return next((s for s in log.spoken(mark) if text in s), None)
+
+    # Asked at once: the click's own words, where Orca has them, are not
+    # awaited, since in the race above none come.
+    first_ask = log.mark()
+    for _ in range(tries):
+        said = heard()
+        if said is not None:
+            break
+        asked = log.mark()
+        session.xdotool("key", "KP_Enter")
+        log.wait_utterance(asked)
+    said = heard()
+    if said is None:
+        log.show_missed(f"Orca to say {text!r} after a click", mark)
+        return None, None
+    before_asking = log.spoken(mark)[:len(log.spoken(mark)) - len(log.spoken(first_ask))]
+    return said, "on the click" if any(text in s for s in before_asking) else "(Where Am I asked too)"

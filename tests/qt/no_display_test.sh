@@ -33,7 +33,7 @@ failed=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name settings expected unexpected <<<"$entry"
     read -r -a environment <<<"$settings"
-    output=$("${clean[@]}" "${environment[@]}" timeout 10 "$program" 2>&1)
+    output=$("${clean[@]}" "${environment[@]}" timeout 60 "$program" 2>&1)
     status=$?
     lines=$(printf '%s\n' "$output" | grep -c .)
     if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && [[ $output == Velmora* ]] &&

@@ -16,7 +16,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
-from harness import skip, stop, wait_for  # noqa: E402
+from harness import TIMEOUT, skip, stop, wait_for  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -38,10 +38,11 @@ def _wrapped(body):
 
 
 class Browser:
-    def wait(self, body, *args, timeout=10.0):
+    def wait(self, body, *args, timeout=TIMEOUT):
         """Polls a script until it returns something true; returns that, or
-        None after the timeout. An error of the script ends the wait."""
-        return wait_for(lambda: self.js(body, *args), timeout=timeout, errors=())
+        None after the timeout, saying what the script awaited and what it
+        last returned. An error of the script ends the wait."""
+        return wait_for(lambda: self.js(body, *args), " ".join(body.split())[:160], timeout=timeout, errors=())
 
     def type_into(self, element_id, text):
         self.js("const e = document.getElementById(arguments[0]); e.focus(); e.select();", element_id)
@@ -103,7 +104,7 @@ class Chromium(Browser):
                 if time.monotonic() > end or self.process.poll() is not None:
                     self.close()
                     raise RuntimeError("Chromium's remote port did not open")
-                time.sleep(0.1)
+                time.sleep(0.1)  # a poll of the port, until the deadline
         options = webdriver.ChromeOptions()
         options.debugger_address = "127.0.0.1:%d" % port
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -196,7 +197,7 @@ class Firefox(Browser):
                 if time.monotonic() > end or self.process.poll() is not None:
                     self.close()
                     raise RuntimeError("Firefox's remote port did not open")
-                time.sleep(0.2)
+                time.sleep(0.2)  # a poll of the port, until the deadline
         self.next_id = 0
         self.command("session.new", capabilities={})
         self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]

@@ -178,8 +178,7 @@ def covered(b, ids):
     """Which of the controls are out of view or under a button, once any
     scrolling has come to rest (a browser may glide there): {} for none."""
     ids = " ".join(ids)
-    if b.wait("return Object.keys((function () { %s }).apply(null, arguments)).length === 0;" % COVERED, ids,
-              timeout=10):
+    if b.wait("return Object.keys((function () { %s }).apply(null, arguments)).length === 0;" % COVERED, ids):
         return {}
     return b.js(COVERED, ids)
 

@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from harness import check, read_expected_form, skip, stop  # noqa: E402
-from screen_reader import Session, find_deep, wait_for  # noqa: E402
+from screen_reader import Session, click_heard, find_deep, focused_name, wait_for  # noqa: E402
 
 TITLE = "Velmora V1.1"
 CHROMIUM = "/usr/bin/chromium"
@@ -72,23 +72,33 @@ def main():
     if not check(box is not None, f"the box {IAM} is there"):
         return
     # Into the page by a click on the box, as a user would.
-    e = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    said, how = click_heard(SESSION, log, box, IAM)
+    check(said is not None, f"the box is heard by its caption {how} ({said!r})")
     mark = log.mark()
-    SESSION.xdotool("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
-    said = log.wait_said(IAM, mark)
-    check(said is not None, f"the box is heard by its caption ({said!r})")
-    SESSION.xdotool("type", "--delay", "50", "0")
-    SESSION.xdotool("key", "--delay", "150", "Tab", "Tab", "Tab")
+    SESSION.xdotool("type", "0")
+    wait_for(lambda: box.queryText().getText(0, -1) == "0", "0 typed in the box",
+             seen=lambda: box.queryText().getText(0, -1))
+    # Each Tab once the focus has left where the last one found it: Orca
+    # hears each focus on its way.
+    for _ in range(3):
+        before = focused_name(page)
+        SESSION.xdotool("key", "Tab")
+        wait_for(lambda: focused_name(page) != before, "the focus to move on from " + str(before))
     said = log.wait_said(CALCULATE, mark)
     check(said is not None, f"Tab to Calculate heard as {said!r}")
+    calculate = wait_for(lambda: find_deep(page, pyatspi.ROLE_PUSH_BUTTON, CALCULATE), "the button " + CALCULATE)
+    if not check(calculate is not None and wait_for(lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED),
+                                                    "the focus on " + CALCULATE, seen=lambda: focused_name(page)),
+                 f"the focus is on {CALCULATE} ({focused_name(page)})"):
+        return
 
     mark = log.mark()
     SESSION.xdotool("key", "space")
     said = log.wait_said(IAM_ZERO, mark)
     check(said is not None, f"Iam = 0: the message is heard as its dialog opens ({said!r})"
           + ("" if said else f"; Orca said only {log.spoken(mark)}"))
-    check(log.wait_said(TITLE, mark, timeout=5) is not None, f"and the dialog's title ({log.spoken(mark)})")
-    check(log.wait_said("OK", mark, timeout=5) is not None, "and its button OK")
+    check(log.wait_said(TITLE, mark) is not None, f"and the dialog's title ({log.spoken(mark)})")
+    check(log.wait_said("OK", mark) is not None, "and its button OK")
     check(not any(RAA in s for s in log.spoken(mark)), "and no results with it")
     stop(chromium, timeout=5)
 

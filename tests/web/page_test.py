@@ -165,7 +165,7 @@ def key_paths(b, check, url, layout, separator):
                     ["16px" if name in twelve else "13px", "700", "normal"])
 
     check.equal("the first focus is the table's", b.wait(
-        "return document.activeElement.id === arguments[0] && arguments[0];", FORM["first_focus"], timeout=5),
+        "return document.activeElement.id === arguments[0] && arguments[0];", FORM["first_focus"]),
         FORM["first_focus"])
     visited = []
     for _ in range(4):
@@ -227,7 +227,7 @@ def key_paths(b, check, url, layout, separator):
     check("Iam = 0: the message takes the focus", now["inDialog"], now)
     check.equal("Iam = 0: no result is set", results(b), ["", "", ""])
     b.keys([ENTER])
-    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Iam is 0')["focus"], timeout=5)
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Iam is 0')["focus"])
     now = state(b)
     check("Enter closes the message, the focus in the box it names",
           not now["dialog"] and now["focus"] == case("Iam is 0")["focus"], now)
@@ -245,7 +245,7 @@ def key_paths(b, check, url, layout, separator):
     check.equal("Ua0 = 0: what was announced is taken back", b.js(
         "return document.getElementById('announce').textContent;"), "")
     b.keys([ESCAPE])
-    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Ua0 is 0')["focus"], timeout=5)
+    b.wait("return document.activeElement && document.activeElement.id === arguments[0];", case('Ua0 is 0')["focus"])
     now = state(b)
     check("Esc closes the message, the focus in the box it names",
           not now["dialog"] and now["focus"] == case("Ua0 is 0")["focus"], now)
@@ -378,7 +378,7 @@ def run_cases(b, check, separator, tag):
         if c["announcement"] and not c["message"]:
             check.equal(name + ": announced", b.wait(
                 "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
-                c["announcement"], timeout=5), c["announcement"])
+                c["announcement"]), c["announcement"])
         else:
             check.equal(name + ": nothing announced", b.js("return document.getElementById('announce').textContent;"), "")
         if c["message"]:
@@ -394,7 +394,7 @@ def run_cases(b, check, separator, tag):
         want = c["focus"] or "Command1"
         check.equal(name + ": the focus after it", b.wait(
             "const f = document.activeElement && document.activeElement.id; return f === arguments[0] ? f : null;",
-            want, timeout=5) or state(b)["focus"], want)
+            want) or state(b)["focus"], want)
         if c["message"] and c["focus"] in ("Text1", "Text2", "Text3"):
             # Its whole text selected, so that typing replaces it.
             typed = len(c["inputs"][int(c["focus"][-1]) - 1])
@@ -405,7 +405,7 @@ def run_cases(b, check, separator, tag):
             # The results the calculation did set, said once the message is closed.
             check.equal(name + ": then announced", b.wait(
                 "const t = document.getElementById('announce').textContent; return t === arguments[0] ? t : null;",
-                c["announcement"], timeout=5), c["announcement"])
+                c["announcement"]), c["announcement"])
 
 
 def failure(b, check, name, inputs, message, want):
@@ -526,7 +526,7 @@ def content_policy(b, check, page, url, server):
                     document.body.append(s);""")]:
             b.js("window.ran = window.loaded = undefined; violations.length = 0;" + injection,
                  server.url + "sw.js")
-            reported = b.wait("return violations.length ? violations : null;", timeout=5)
+            reported = b.wait("return violations.length ? violations : null;")
             ran = b.js("return window.ran || window.loaded || null;")
             check("policy: %s does not run, and is reported" % name,
                   ran is None and bool(reported) and all(v.startswith(directive) for v in reported),
@@ -774,10 +774,10 @@ def offline(b, check, server, manifest):
         load(b, url)
         controlled = b.wait("""return navigator.serviceWorker.ready.then(() => {
                 if (!navigator.serviceWorker.controller) location.reload();
-                return !!navigator.serviceWorker.controller; });""", timeout=20)
+                return !!navigator.serviceWorker.controller; });""")
         if not controlled:
             load(b, url)
-            controlled = b.wait("return !!navigator.serviceWorker.controller;", timeout=20)
+            controlled = b.wait("return !!navigator.serviceWorker.controller;")
         check("served: a service worker controls the page", controlled)
         if manifest:
             got = b.cdp("Page.getAppManifest")

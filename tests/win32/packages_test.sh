@@ -166,22 +166,24 @@ window=
 for _ in $(seq 120); do
     window=$(xdotool search --onlyvisible --name '^Velmora V1\.1$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
-    sleep 0.5
+    sleep 0.5 # a poll, until the deadline
 done
 if [ -n "$window" ]; then
     ok "the shortcut starts Velmora: window \"Velmora V1.1\" shows"
     # Wine names the process behind the window.
     pid=$(xdotool getwindowpid "$window" 2>/dev/null)
+    # Settling before a "nothing happened" check: a program that ends by
+    # itself once shown would have had a second to do so.
     sleep 1
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
         ok "Velmora keeps running"
         wine taskkill /im Velmora.exe >/dev/null 2>&1
-        for _ in $(seq 60); do
+        for _ in $(seq 120); do
             kill -0 "$pid" 2>/dev/null || break
-            sleep 0.5
+            sleep 0.5 # a poll, until the deadline
         done
         ! kill -0 "$pid" 2>/dev/null && ok "Velmora ends when its window is closed" ||
-            fail "Velmora still runs 30 s after its window was closed"
+            fail "Velmora still runs 60 s after its window was closed"
     else
         fail "Velmora ended by itself after showing its window"
     fi
@@ -199,7 +201,7 @@ wait_window() {
     for _ in $(seq 120); do
         window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
         [ -n "$window" ] && return 0
-        sleep 0.5
+        sleep 0.5 # a poll, until the deadline
     done
     return 1
 }
@@ -209,11 +211,11 @@ find_velmora() {
     wait_window '^Velmora V1\.1$' && velmora_pid=$(xdotool getwindowpid "$window" 2>/dev/null)
     [ -n "$velmora_pid" ]
 }
-# Whether Velmora has ended within 30 s.
+# Whether Velmora has ended within 60 s.
 velmora_ends() {
-    for _ in $(seq 60); do
+    for _ in $(seq 120); do
         kill -0 "$velmora_pid" 2>/dev/null || return 0
-        sleep 0.5
+        sleep 0.5 # a poll, until the deadline
     done
     return 1
 }
@@ -235,17 +237,19 @@ press() {
     for _ in $(seq 120); do
         windows=$(xdotool search --onlyvisible --name "$1" 2>/dev/null)
         [ "$(grep -c . <<<"$windows")" -ge "$2" ] && break
-        sleep 0.5
+        sleep 0.5 # a poll, until the deadline
     done
     [ "$(grep -c . <<<"$windows")" -ge "$2" ] || return 1
     xdotool windowfocus --sync "$(tail -n 1 <<<"$windows")" 2>/dev/null && xdotool key "$3"
 }
 # Presses Return in the window that matches until the processes that match
-# have ended (30 s): the last page's button, once the work is done.
+# have ended (60 s): the last page's button, once the work is done.
 finish_with_return() {
-    for _ in $(seq 30); do
+    for _ in $(seq 60); do
         [ -n "$(prefix_processes "$2")" ] || return 0
         press "$1" 1 Return
+        # How long a press is given to end the processes before the next:
+        # their end is what is awaited.
         sleep 1
     done
     return 1
@@ -292,7 +296,7 @@ refused() {
     status=$?
     for _ in $(seq 240); do
         [ -z "$(prefix_processes "$uninstaller_copy")" ] && break
-        sleep 0.5
+        sleep 0.5 # a poll, until the deadline
     done
     [ "$status" -eq "$wanted" ] && ok "$name while Velmora runs: exits $status" ||
         fail "$name while Velmora runs: exits $status, not $wanted"
@@ -321,7 +325,7 @@ velmora_ends && ok "installer closes Velmora once the user agrees" || fail "inst
 for _ in $(seq 120); do
     [ "$(stat -c %z "$uninstaller_here" 2>/dev/null)" != "$uninstaller_written" ] &&
         [ "$(stat -c %z "$shortcut_here" 2>/dev/null)" != "$shortcut_written" ] && break
-    sleep 0.5
+    sleep 0.5 # a poll, until the deadline
 done
 finish_with_return "$setup_window" 'velmora-.*-setup\.exe' || fail "the installer's last page did not finish"
 wait "$setup_pid"
@@ -341,7 +345,7 @@ velmora_ends && ok "uninstaller closes Velmora once the user agrees" || fail "un
 # Done once the folder has gone, and then the Programs and Features entry.
 for _ in $(seq 120); do
     [ -e "$(dirname "$exe_here")" ] || wine reg query "$key" /reg:32 >/dev/null 2>&1 || break
-    sleep 0.5
+    sleep 0.5 # a poll, until the deadline
 done
 finish_with_return "$uninstall_window" "$uninstaller_copy" || fail "the uninstaller's last page did not close"
 timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"

@@ -77,23 +77,33 @@ void checkCaptionDrawn(const Copy &copy, const ControlDescription &c, const std:
     ClientToScreen(w, &origin);
     const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
     const int inset = c.kind == ControlKind::commandButton ? buttonMargin : 0;
-    const Ink shown = inkOf(captureScreen(onScreen), inset);
     const Ink here = inkOf(captionDrawnHere(c, text, {client.right, client.bottom}, dpi), inset);
+    // A window is shown before its pixels reach the screen: read until they
+    // are the caption's, or the time is up.
+    Ink shown;
     int differing = 0;
-    const bool sameBox = shown.width == here.width && shown.height == here.height;
-    if (sameBox) {
-        for (std::size_t i = 0; i < here.mask.size(); ++i) {
-            differing += shown.mask[i] != here.mask[i];
-        }
-    }
-    const bool placed = c.kind != ControlKind::label ||
-                        (std::abs(shown.left - here.left) <= 1 && std::abs(shown.top - here.top) <= 1);
-    check(here.count > 0 && sameBox && placed && differing * 10 <= here.count,
-          what +
-              format(": ink %dx%d at (%d, %d), %d pixels; drawn here %dx%d at (%d, %d), %d pixels; ",
-                     shown.width, shown.height, shown.left, shown.top, shown.count, here.width, here.height,
-                     here.left, here.top, here.count) +
-              (sameBox ? format("%d differ", differing) : std::string("not the same size")));
+    bool sameBox = false;
+    bool placed = false;
+    const bool alike = waitFor(
+        [&] {
+            shown = inkOf(captureScreen(onScreen), inset);
+            differing = 0;
+            sameBox = shown.width == here.width && shown.height == here.height;
+            if (sameBox) {
+                for (std::size_t i = 0; i < here.mask.size(); ++i) {
+                    differing += shown.mask[i] != here.mask[i];
+                }
+            }
+            placed = c.kind != ControlKind::label ||
+                     (std::abs(shown.left - here.left) <= 1 && std::abs(shown.top - here.top) <= 1);
+            return here.count > 0 && sameBox && placed && differing * 10 <= here.count;
+        },
+        "the caption's pixels on the screen");
+    check(alike, what +
+                     format(": ink %dx%d at (%d, %d), %d pixels; drawn here %dx%d at (%d, %d), %d pixels; ",
+                            shown.width, shown.height, shown.left, shown.top, shown.count, here.width,
+                            here.height, here.left, here.top, here.count) +
+                     (sameBox ? format("%d differ", differing) : std::string("not the same size")));
 }
 
 // Whether a text fits its control in the expected font: its advance within

@@ -2,6 +2,7 @@
 
 #include "report.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,16 +92,26 @@ Copy::~Copy()
 bool Copy::typeInto(ui::Control box, std::wstring_view value) const
 {
     HWND edit = control(box);
-    toFront();
-    clickCentre(edit);
-    if (!waitFor([&] { return focus() == edit; })) {
+    // A click that reaches no window (one taken from the front as it came,
+    // on a busy machine) is made again, until the focus is in the box or
+    // the time is up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs);
+    bool focused = false;
+    while (!focused && std::chrono::steady_clock::now() < deadline) {
+        toFront();
+        clickCentre(edit);
+        focused = waitFor([&] { return focus() == edit; }, 5000);
+    }
+    if (!focused) {
+        std::printf("timeout after %lu s waiting for the focus in the box clicked\n",
+                    static_cast<unsigned long>(waitTimeoutMs / 1000));
         return false;
     }
     press(VK_END);
     press(VK_HOME, {VK_SHIFT});
     press(VK_DELETE);
     typeText(value);
-    return waitFor([&] { return textOf(edit) == std::wstring(value); });
+    return waitFor([&] { return textOf(edit) == std::wstring(value); }, "the text typed in the box");
 }
 
 std::vector<HWND> Copy::messageBoxes() const

@@ -91,7 +91,7 @@ public:
     {
         if (GetForegroundWindow() != window_) {
             SetForegroundWindow(window_);
-            waitFor([&] { return GetForegroundWindow() == window_; }, 2000);
+            waitFor([&] { return GetForegroundWindow() == window_; }, "the window in front");
         }
     }
 

@@ -175,7 +175,7 @@ void checkControls(const Copy &copy, const Options &options)
                 wrong += " not a single line with ES_AUTOHSCROLL;";
             }
             DWORD_PTR limit = 0;
-            SendMessageTimeoutW(w, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000, &limit);
+            SendMessageTimeoutW(w, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, waitTimeoutMs, &limit);
             if (limit != velmora::win32::largestTextLimit) {
                 wrong +=
                     format(" text limit %lu, not the most, 0x7FFFFFFE;", static_cast<unsigned long>(limit));
@@ -272,7 +272,7 @@ void checkDpiChange(const Options &options)
     DWORD_PTR result = 0;
     const bool asked = bytes.write(answer) &&
                        SendMessageTimeoutW(form, velmora::win32::getDpiScaledSizeMessage, 144,
-                                           bytes.address(), SMTO_ABORTIFHUNG, 5000, &result) &&
+                                           bytes.address(), SMTO_ABORTIFHUNG, waitTimeoutMs, &result) &&
                        bytes.read(answer);
     check(asked && result != 0 && answer.cx == frame144.cx && answer.cy == frame144.cy,
           format("asked its size at 144 dpi, the window answers %s %ldx%ld, the frame at 144 dpi around "
@@ -289,7 +289,7 @@ void checkDpiChange(const Options &options)
         DWORD_PTR ignored = 0;
         const bool sent = bytes.write(suggested) &&
                           SendMessageTimeoutW(form, velmora::win32::dpiChangedMessage, MAKEWPARAM(to, to),
-                                              bytes.address(), SMTO_ABORTIFHUNG, 5000, &ignored);
+                                              bytes.address(), SMTO_ABORTIFHUNG, waitTimeoutMs, &ignored);
         RECT after{};
         GetWindowRect(form, &after);
         return std::pair{sent, after.left == suggested.left && after.top == suggested.top};

@@ -17,7 +17,7 @@ std::wstring className(HWND window)
 std::optional<std::wstring> textOf(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, waitTimeoutMs, &length)) {
         return std::nullopt;
     }
     // Room to spare: the text may grow between the two questions.
@@ -25,7 +25,7 @@ std::optional<std::wstring> textOf(HWND window)
         std::wstring text(room, L'\0');
         DWORD_PTR copied = 0;
         if (!SendMessageTimeoutW(window, WM_GETTEXT, room, reinterpret_cast<LPARAM>(text.data()),
-                                 SMTO_ABORTIFHUNG, 5000, &copied)) {
+                                 SMTO_ABORTIFHUNG, waitTimeoutMs, &copied)) {
             return std::nullopt;
         }
         if (copied + 1 < room) {
@@ -141,7 +141,7 @@ bool clickAt(POINT p)
             POINT now{};
             return GetCursorPos(&now) && now.x == p.x && now.y == p.y;
         },
-        2000);
+        "the pointer where it was moved");
     INPUT down{}, up{};
     down.type = up.type = INPUT_MOUSE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

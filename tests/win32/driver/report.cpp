@@ -48,7 +48,7 @@ std::string rectText(const ui::PixelRect &r)
     return format("{%d, %d, %d, %d}", r.left, r.top, r.width, r.height);
 }
 
-bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs)
+bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs, const char *what)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -56,9 +56,14 @@ bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs)
             return true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
+            if (what != nullptr) {
+                std::printf("timeout after %lu s waiting for %s\n",
+                            static_cast<unsigned long>(timeoutMs / 1000), what);
+                std::fflush(stdout);
+            }
             return false;
         }
-        Sleep(20);
+        Sleep(20); // a poll: the condition decides
     }
 }
 

@@ -17,8 +17,11 @@ namespace velmora::driver {
 using win32::narrow;
 using win32::widen;
 
-inline constexpr DWORD startTimeoutMs = 30000;
-inline constexpr DWORD waitTimeoutMs = 10000;
+// How long the driver waits for a state it needs before it gives up on it:
+// reached only when something is really wrong, even on a machine whose every
+// core is busy.
+inline constexpr DWORD startTimeoutMs = 60000;
+inline constexpr DWORD waitTimeoutMs = 60000;
 
 // What every check line carries in brackets: "96 dpi", "ru_RU".
 extern std::string label;
@@ -35,7 +38,14 @@ std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 std::string rectText(const ui::PixelRect &r);
 
-// Polls until the condition holds or the time is up; whether it held.
-bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs = waitTimeoutMs);
+// Polls until the condition holds or the time is up; whether it held. A
+// timeout with `what` told prints what was awaited (the check that follows
+// says what was seen instead).
+bool waitFor(const std::function<bool()> &condition, DWORD timeoutMs = waitTimeoutMs,
+             const char *what = nullptr);
+inline bool waitFor(const std::function<bool()> &condition, const char *what)
+{
+    return waitFor(condition, waitTimeoutMs, what);
+}
 
 } // namespace velmora::driver

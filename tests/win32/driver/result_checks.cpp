@@ -109,7 +109,7 @@ void rightClickAt(POINT p)
             POINT now{};
             return GetCursorPos(&now) && now.x == p.x && now.y == p.y;
         },
-        2000);
+        "the pointer where it was moved");
     INPUT clicks[2] = {};
     clicks[0].type = clicks[1].type = INPUT_MOUSE;
     clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
@@ -153,18 +153,26 @@ bool showsOneItem(HWND menuWindow, const std::wstring &text, std::string &detail
     GetWindowRect(menuWindow, &place);
     // The frame left out: a few pixels of it each side.
     constexpr int frame = 4;
-    // A menu is shown before its pixels reach the screen: read until they do.
-    Ink shown;
-    waitFor([&] { return (shown = inkOf(captureScreen(place), frame)).count > 0; }, 5000);
     const Image drawn = textDrawnHere(metrics.lfMenuFont, text, {400, 64});
     const Ink here = inkOf(drawn, 0);
+    // A menu is shown before its pixels reach the screen, and may be caught
+    // half drawn: read until they are the text's, or the time is up.
+    Ink shown;
     int differing = 0;
-    const bool sameBox = shown.width == here.width && shown.height == here.height;
-    if (sameBox) {
-        for (std::size_t i = 0; i < here.mask.size(); ++i) {
-            differing += here.mask[i] != shown.mask[i];
-        }
-    }
+    bool sameBox = false;
+    waitFor(
+        [&] {
+            shown = inkOf(captureScreen(place), frame);
+            differing = 0;
+            sameBox = shown.width == here.width && shown.height == here.height;
+            if (sameBox) {
+                for (std::size_t i = 0; i < here.mask.size(); ++i) {
+                    differing += here.mask[i] != shown.mask[i];
+                }
+            }
+            return here.count > 0 && sameBox && differing * 10 <= here.count;
+        },
+        "the menu's text on the screen");
     detail = format("on the screen ink %dx%d, %d pixels; drawn here %dx%d, %d pixels; ", shown.width,
                     shown.height, shown.count, here.width, here.height, here.count) +
              (sameBox ? format("%d differ", differing) : std::string("not the same size"));
@@ -224,7 +232,12 @@ void checkLongResults(const Copy &copy, const Options &options)
             const ui::PixelRect place = placeOf(w);
             const ui::PixelRect own = expectedPlace(c.name, options.dpi);
             std::string detail;
-            const auto at = shownWholeAt(copy, c, expected[i], options.dpi, detail);
+            // The text is set before it is painted and its pixels reach the
+            // screen: read until they show it whole, or the time is up.
+            std::optional<int> at;
+            waitFor(
+                [&] { return (at = shownWholeAt(copy, c, expected[i], options.dpi, detail)).has_value(); },
+                "the result's text on the screen");
             check(at.has_value(),
                   std::string(c.name) + " shows " + inQuotes(expected[i]) + " whole: " + detail);
             check(place.left == own.left && place.top >= own.top &&
