@@ -23,9 +23,10 @@
 # Windows (MinGW-w64 i686: mingw-w64 10 and GCC 12 on Debian 12, 12 and 14 on
 # Debian 13):
 #   -fstack-protector-strong   the canary; its functions come from GCC's
-#                              libssp, linked in statically with the rest
-#                              (-static), or from mingw-w64's own CRT from
-#                              version 11 on, where no libssp is needed
+#                              libssp (libssp.a(ssp.o) in the linker's map,
+#                              on both releases: GCC's link names -lssp
+#                              before the CRT, so mingw-w64 12's own copy of
+#                              them is never taken), linked in statically
 #   -D_FORTIFY_SOURCE=2        mingw-w64's string.h, stdio.h and io.h check
 #                              their calls since version 8, through the same
 #                              library, where optimised

@@ -71,6 +71,17 @@ else
         fail "nothing in Velmora.exe calls __stack_chk_fail at 0x$address: no function is protected"
 fi
 
+# What the static link put inside, against packaging/components.json: each
+# component declared as linked from an archive is in the map, and each
+# archive member known to carry another project's code (libssp, gdtoa in the
+# CRT, fast_float and Ryu in libstdc++) is declared.
+if out=$(/usr/bin/python3 "$(dirname "$0")/../../packaging/components.py" check-map windows "$map" 2>&1); then
+    ok "$out"
+else
+    fail "the components inside Velmora.exe and packaging/components.json disagree:"
+    echo "$out"
+fi
+
 echo
 echo "imports and hardening: $failures failed"
 [ "$failures" -eq 0 ]

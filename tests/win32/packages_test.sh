@@ -81,8 +81,13 @@ fi
 # put inside Velmora.exe, with its licence text.
 cmp -s "$work/zip/$top/COPYRIGHT.txt" "$source_dir/packaging/copyright" && ok "ZIP: COPYRIGHT.txt is packaging/copyright" ||
     fail "ZIP: COPYRIGHT.txt is not packaging/copyright"
-for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' 'GNU GENERAL PUBLIC LICENSE' \
-    'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software'; do
+# The installer's own parts (NSIS's stub, its LZMA decompressor and the
+# UserInfo plugin) are named there too, under the installer's heading.
+for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' '^\* gdtoa [0-9]' \
+    'Licence: LicenseRef-Lucent-gdtoa' 'LUCENT DISCLAIMS ALL WARRANTIES' 'GNU GENERAL PUBLIC LICENSE' \
+    'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software' '^The installer .* carry' \
+    '^\* nsis-stub [0-9]' '^\* nsis-lzma [0-9]' 'Licence: CPL-1.0 WITH LZMA-exception' '^\* nsis-userinfo [0-9]' \
+    'Common Public License version 1.0'; do
     grep -q -- "$notice" "$work/zip/$top/NOTICES.txt" && ok "ZIP: NOTICES.txt has \"$notice\"" ||
         fail "ZIP: NOTICES.txt lacks \"$notice\""
 done
