@@ -10,7 +10,14 @@
 #   -fstack-protector-strong   a canary in every function with an array or an
 #                              address taken (__stack_chk_fail)
 #   -fstack-clash-protection   the stack probed page by page as it grows
-#   -fcf-protection            indirect branches and returns marked for CET
+#   -fcf-protection            the program's own functions start with CET's
+#                              branch-target instruction (endbr64); it holds
+#                              nothing as linked: the linker marks a program
+#                              for IBT and SHSTK (the GNU property note) only
+#                              when every object has the mark, and Debian's
+#                              start files (crt1.o, crti.o) have none, so
+#                              neither the CPU nor the kernel enforces it and
+#                              no cf-protection is promised
 #   -D_FORTIFY_SOURCE=2        the C library's checked string and I/O calls
 #                              (__*_chk), where optimised: glibc warns without
 #   -Wformat -Werror=format-security
@@ -88,7 +95,4 @@ else()
     endif()
     target_link_options(velmora_hardening INTERFACE -Wl,-z,relro -Wl,-z,now)
     set(VELMORA_HARDENING_PROMISES pie relro bindnow stack-protector stack-clash $<${velmora_optimised}:fortify>)
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-        list(APPEND VELMORA_HARDENING_PROMISES cf-protection)
-    endif()
 endif()

@@ -140,6 +140,10 @@ build() {
         -DCOPYRIGHT="$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)" \
         -DICON="$src/assets/velmora.ico" -DSTAGING="$win_stage" -DOUTFILE="$dist/velmora-$version-win32-setup.exe" \
         "$src/packaging/velmora.nsi" >"$log/makensis.log" 2>&1 || { cat "$log/makensis.log"; return 1; }
+    local copyright
+    copyright=$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)
+    [ "$(strings -e l "$dist/velmora-$version-win32-setup.exe" | grep -A 1 -x LegalCopyright | tail -n 1)" = "$copyright" ] ||
+        { echo "release: the installer's version record lacks LegalCopyright \"$copyright\"" >&2; return 1; }
 
     # The page, with its manifest and service worker.
     local web=$work/web

@@ -65,6 +65,14 @@ setup=${setups[0]}
 copyright="Copyright $(sed -n 's/^Copyright: *//p' "$(dirname "$0")/../../packaging/copyright" 2>/dev/null | head -n 1)"
 [ "$(strings -e l "$setup" | grep -A 1 -x 'LegalCopyright' | tail -n 1)" = "$copyright" ] &&
     ok "installer: LegalCopyright \"$copyright\"" || fail "installer: no LegalCopyright \"$copyright\""
+# makensis runs with -WX, so each warning fails the build; one disabled in
+# the script needs its reason on the comment line above it, naming it.
+nsi=$(dirname "$0")/../../packaging/velmora.nsi
+unexplained=$(awk '/^[[:space:]]*!pragma[[:space:]]+warning[[:space:]]+disable/ {
+    n = $NF; if (previous !~ /^[[:space:]]*;/ || index(previous, n) == 0) print "line " NR ": " $0 }
+    { previous = $0 }' "$nsi")
+[ -z "$unexplained" ] && ok "installer script: no NSIS warning disabled without its reason beside it" ||
+    fail "installer script: NSIS warnings disabled without a reason: $unexplained"
 
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
