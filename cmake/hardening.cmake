@@ -29,11 +29,15 @@
 #
 # Windows (MinGW-w64 i686: mingw-w64 10 and GCC 12 on Debian 12, 12 and 14 on
 # Debian 13):
-#   -fstack-protector-strong   the canary; its functions come from GCC's
-#                              libssp (libssp.a(ssp.o) in the linker's map,
-#                              on both releases: GCC's link names -lssp
-#                              before the CRT, so mingw-w64 12's own copy of
-#                              them is never taken), linked in statically
+#   -fstack-protector-strong   the canary; its guard and failure routine are
+#                              our own (ui/win32/stack_guard.cpp, compiled
+#                              into every program), seeded by RtlGenRandom:
+#                              GCC's libssp, which the link would otherwise
+#                              take them from (libssp.a(ssp.o), on both
+#                              releases), seeds it with CryptGenRandom and so
+#                              loads the cryptographic providers at start.
+#                              libssp stays on the link for the checked
+#                              calls of _FORTIFY_SOURCE (none is made)
 #   -D_FORTIFY_SOURCE=2        mingw-w64's string.h, stdio.h and io.h check
 #                              their calls since version 8, through the same
 #                              library, where optimised
@@ -64,9 +68,9 @@ target_compile_options(velmora_hardening INTERFACE -fstack-protector-strong)
 target_compile_definitions(velmora_hardening INTERFACE $<${velmora_optimised}:_FORTIFY_SOURCE=2>)
 
 if(WIN32)
-    # GCC links its libssp for -fstack-protector-strong; where mingw-w64's CRT
-    # has the functions itself, GCC may be built without libssp, and the flag
-    # is then left off the link.
+    # -fstack-protector-strong on the link names GCC's libssp, for the checked
+    # calls of _FORTIFY_SOURCE (the guard is ours, below); where GCC is built
+    # without libssp, the flag is left off the link.
     include(CheckCXXSourceCompiles)
     set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
     set(CMAKE_REQUIRED_LINK_OPTIONS -fstack-protector-strong -static)
@@ -84,6 +88,12 @@ if(WIN32)
     target_link_options(velmora_hardening INTERFACE
         $<$<BOOL:${VELMORA_LINKS_LIBSSP}>:-fstack-protector-strong>
         -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
+    # Each program's own guard; a program marked VELMORA_UNHARDENED (the
+    # bare floor of the start-up benchmark) has neither canaries nor guard.
+    set(velmora_guarded
+        $<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:VELMORA_UNHARDENED>>>>)
+    target_sources(velmora_hardening INTERFACE $<${velmora_guarded}:${CMAKE_CURRENT_LIST_DIR}/../ui/win32/stack_guard.cpp>)
+    target_link_libraries(velmora_hardening INTERFACE $<${velmora_guarded}:advapi32>)
 else()
     target_compile_options(velmora_hardening INTERFACE
         -fstack-clash-protection -Wformat -Werror=format-security)

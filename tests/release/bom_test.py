@@ -189,15 +189,15 @@ with tempfile.TemporaryDirectory() as work:
     # The linker's map against the list: a declared component the map does not
     # show, and a member holding another project's code that the list does not
     # declare, are each a fault.
-    real = ("/usr/lib/gcc/i686-w64-mingw32/12-posix/libssp.a(ssp.o)\n"
-            "/usr/i686-w64-mingw32/lib/libmingwex.a(lib32_libmingwex_a-gdtoa.o)\n"
+    real = ("/usr/i686-w64-mingw32/lib/libmingwex.a(lib32_libmingwex_a-gdtoa.o)\n"
             "/usr/lib/gcc/i686-w64-mingw32/12-posix/libstdc++.a(new_op.o)\n"
             "/usr/lib/gcc/i686-w64-mingw32/12-posix/libgcc.a(_chkstk_ms.o)\n"
             "/usr/i686-w64-mingw32/lib/libpthread.a(libwinpthread_la-mutex.o)\n"
             "/usr/i686-w64-mingw32/lib/libmingw32.a(lib32_libmingw32_a-crt0_w.o)\n")
     for name, text, word in (
             ("the list and the map agree", real, None),
-            ("libssp declared, not linked", real.replace("libssp.a(ssp.o)", "libfoo.a(foo.o)"), "libssp"),
+            ("gdtoa declared, not linked", real.replace("-gdtoa.o", "-strnlen.o"), "gdtoa"),
+            ("libssp's guard in the map, not declared", real + "/x/libssp.a(ssp.o)\n", "libssp"),
             ("gdtoa in the map, not declared", None, "gdtoa"),
             ("Ryu in the map, not declared", real + "/x/libstdc++.a(floating_to_chars.o)\n", "Ryu"),
             ("fast_float in libstdc++, not declared as linked", real + "/x/libstdc++.a(floating_from_chars.o)\n",

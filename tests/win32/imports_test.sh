@@ -77,6 +77,16 @@ else
         fail "nothing in Velmora.exe calls __stack_chk_fail at 0x$address: no function is protected"
 fi
 
+# The guard's seed costs no cryptographic provider at start: RtlGenRandom
+# (SystemFunction036), not CryptAcquireContext and CryptGenRandom, which load
+# crypt32, bcrypt and rsaenh (libssp's seeding).
+imported=$(sed -n 's/^[[:space:]]*[0-9a-fA-F]\{1,\}[[:space:]]\{1,\}[0-9]\{1,\}[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_@]*\).*/\1/p' <<<"$headers")
+providers=$(grep -E '^(Crypt|BCrypt|NCrypt)' <<<"$imported" | tr '\n' ' ')
+[ -z "$providers" ] && ok "no cryptographic provider's function imported" ||
+    fail "imports ${providers% }: the cryptographic providers are loaded at every start"
+grep -qx 'SystemFunction036' <<<"$imported" && ok "the stack guard seeded by RtlGenRandom (SystemFunction036)" ||
+    fail "no RtlGenRandom (SystemFunction036) imported: the stack guard is not seeded by it"
+
 # The checked forms of the C library's calls, which mingw-w64's headers call
 # under _FORTIFY_SOURCE where a size is known, are libssp's (__memcpy_chk and
 # the like): placed in the map when any is called.
