@@ -344,7 +344,8 @@ def spdx(dist, control, epoch, commit, kind):
     digest = hashlib.sha256("".join("%s  %s\n" % (p["checksums"][0]["checksumValue"], p["packageFileName"])
                                     for p in packages if "packageFileName" in p).encode("utf-8")).hexdigest()
     trial = kind == "trial"
-    comment = ("A TRIAL, NOT A RELEASE: Velmora %s built from commit %s with changes not committed." if trial
+    comment = ("A TRIAL, NOT A RELEASE (tools/release.sh --trial): Velmora %s built from commit %s and the "
+               "working tree's changes not committed, if any." if trial
                else "The release of Velmora %s, built from commit %s.") % (version, commit)
     if buildinfo:
         comment += " The build environment, every Debian package that took part with its version, is %s." % (
@@ -439,8 +440,8 @@ def buildinfo(dist, control, epoch, commit, kind):
     lines += [" %s %d %s" % (sha256(dist / n), (dist / n).stat().st_size, n) for n in files]
     lines += ["Build-Origin: %s" % release.get("ID", "unknown").capitalize(),
               "Build-Architecture: %s" % native,
-              "Build-Kind: %s, from commit %s%s" % (kind, commit,
-                                                    " with changes not committed" if kind == "trial" else ""),
+              "Build-Kind: %s, from commit %s%s" % (kind, commit, " and the working tree's changes not committed, if any"
+                                                    if kind == "trial" else ""),
               "Build-System: %s" % release.get("PRETTY_NAME", "unknown"),
               "Installed-Build-Depends:"]
     packages = build_environment(listed["build_packages"])
