@@ -10,7 +10,14 @@
 #   -fstack-protector-strong   a canary in every function with an array or an
 #                              address taken (__stack_chk_fail)
 #   -fstack-clash-protection   the stack probed page by page as it grows
-#   -fcf-protection            indirect branches and returns marked for CET
+#   -fcf-protection            the program's own functions start with CET's
+#                              branch-target instruction (endbr64); it holds
+#                              nothing as linked: the linker marks a program
+#                              for IBT and SHSTK (the GNU property note) only
+#                              when every object has the mark, and Debian's
+#                              start files (crt1.o, crti.o) have none, so
+#                              neither the CPU nor the kernel enforces it and
+#                              no cf-protection is promised
 #   -D_FORTIFY_SOURCE=2        the C library's checked string and I/O calls
 #                              (__*_chk), where optimised: glibc warns without
 #   -Wformat -Werror=format-security
@@ -22,10 +29,15 @@
 #
 # Windows (MinGW-w64 i686: mingw-w64 10 and GCC 12 on Debian 12, 12 and 14 on
 # Debian 13):
-#   -fstack-protector-strong   the canary; its functions come from GCC's
-#                              libssp, linked in statically with the rest
-#                              (-static), or from mingw-w64's own CRT from
-#                              version 11 on, where no libssp is needed
+#   -fstack-protector-strong   the canary; its guard and failure routine are
+#                              our own (ui/win32/stack_guard.cpp, compiled
+#                              into every program), seeded by RtlGenRandom:
+#                              GCC's libssp, which the link would otherwise
+#                              take them from (libssp.a(ssp.o), on both
+#                              releases), seeds it with CryptGenRandom and so
+#                              loads the cryptographic providers at start.
+#                              libssp stays on the link for the checked
+#                              calls of _FORTIFY_SOURCE (none is made)
 #   -D_FORTIFY_SOURCE=2        mingw-w64's string.h, stdio.h and io.h check
 #                              their calls since version 8, through the same
 #                              library, where optimised
@@ -56,9 +68,9 @@ target_compile_options(velmora_hardening INTERFACE -fstack-protector-strong)
 target_compile_definitions(velmora_hardening INTERFACE $<${velmora_optimised}:_FORTIFY_SOURCE=2>)
 
 if(WIN32)
-    # GCC links its libssp for -fstack-protector-strong; where mingw-w64's CRT
-    # has the functions itself, GCC may be built without libssp, and the flag
-    # is then left off the link.
+    # -fstack-protector-strong on the link names GCC's libssp, for the checked
+    # calls of _FORTIFY_SOURCE (the guard is ours, below); where GCC is built
+    # without libssp, the flag is left off the link.
     include(CheckCXXSourceCompiles)
     set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
     set(CMAKE_REQUIRED_LINK_OPTIONS -fstack-protector-strong -static)
@@ -76,6 +88,12 @@ if(WIN32)
     target_link_options(velmora_hardening INTERFACE
         $<$<BOOL:${VELMORA_LINKS_LIBSSP}>:-fstack-protector-strong>
         -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
+    # Each program's own guard; a program marked VELMORA_UNHARDENED (the
+    # bare floor of the start-up benchmark) has neither canaries nor guard.
+    set(velmora_guarded
+        $<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:VELMORA_UNHARDENED>>>>)
+    target_sources(velmora_hardening INTERFACE $<${velmora_guarded}:${CMAKE_CURRENT_LIST_DIR}/../ui/win32/stack_guard.cpp>)
+    target_link_libraries(velmora_hardening INTERFACE $<${velmora_guarded}:advapi32>)
 else()
     target_compile_options(velmora_hardening INTERFACE
         -fstack-clash-protection -Wformat -Werror=format-security)
@@ -87,7 +105,4 @@ else()
     endif()
     target_link_options(velmora_hardening INTERFACE -Wl,-z,relro -Wl,-z,now)
     set(VELMORA_HARDENING_PROMISES pie relro bindnow stack-protector stack-clash $<${velmora_optimised}:fortify>)
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-        list(APPEND VELMORA_HARDENING_PROMISES cf-protection)
-    endif()
 endif()

@@ -8,12 +8,19 @@ cannot name different components.
     components.py notices-json ARTIFACT OUT     the same as JSON (the page's "about" data)
     components.py notices-deb OUT               the .deb's copyright file (Debian's format)
     components.py windows-text IN OUT           IN as Windows reads a text, lines ended by CR LF
-    components.py spdx DIST CONTROL EPOCH COMMIT OUT
+    components.py spdx DIST CONTROL EPOCH COMMIT KIND OUT
                                                 the bill of materials of the artifacts in DIST;
-                                                CONTROL is the .deb's control file
+                                                CONTROL is the .deb's control file; KIND is
+                                                "release" or "trial"
+    components.py buildinfo DIST CONTROL EPOCH COMMIT KIND OUT
+                                                the build environment, as Debian's .buildinfo
+                                                records it: every package that took part
+    components.py check-map windows MAP         the components the list says a static library
+                                                brings into Velmora.exe against the linker's map
 
 ARTIFACT is "windows", "page" or "deb"; the notices of "windows" end their lines
-with CR LF, as every Notepad shows them. Versions are read from the installed
+with CR LF, as every Notepad shows them, and also name what the installer
+carries ("installer"). Versions are read from the installed
 Debian packages (dpkg-query); the page's components take Emscripten's version.
 VELMORA_EMSCRIPTEN names Emscripten's root (default: em-config's answer, or
 /usr/share/emscripten).
@@ -84,6 +91,18 @@ def components(artifact):
     return result
 
 
+def extracted_licenses():
+    """Each LicenseRef- the list's components name, with its text."""
+    listed = json.loads(LIST.read_text(encoding="utf-8")).get("extracted_licenses", {})
+    result = {}
+    for ident, entry in listed.items():
+        path = pathlib.Path(entry["text"].replace("@SOURCE@", str(SOURCE)))
+        if not path.is_file():
+            sys.exit("components: the text of %s, %s, is missing" % (ident, path))
+        result[ident] = {"name": entry["name"], "text": path.read_text(encoding="utf-8")}
+    return result
+
+
 def text_name(path):
     """A text's name as the notices show it: the Debian package's copyright
     file by its package, a licence by its file name."""
@@ -97,18 +116,23 @@ def notices_data(artifact):
     """Velmora's own notice, each component, and each text once."""
     texts = []
     entries = []
-    for entry in components(artifact):
+    installer = components("installer") if artifact == "windows" else []
+    for entry in components(artifact) + installer:
         indices = []
         for path in entry["texts"]:
             if path not in texts:
                 texts.append(path)
             indices.append(texts.index(path))
         entries.append({"name": entry["name"], "summary": entry["summary"], "version": entry["version"],
-                        "license": entry["license"], "copyright": entry["copyright"], "texts": indices})
+                        "license": entry["license"], "copyright": entry["copyright"], "texts": indices,
+                        "installer": entry in installer})
     return {
         "velmora": VELMORA_COPYRIGHT.read_text(encoding="utf-8"),
         "components": entries,
         "texts": [{"name": text_name(p), "text": pathlib.Path(p).read_text(encoding="utf-8")} for p in texts],
+        "licenses": [{"id": ident, "name": extracted["name"], "text": extracted["text"]}
+                     for ident, extracted in extracted_licenses().items()
+                     if any(ident in e["license"].split() for e in entries)],
     }
 
 
@@ -121,11 +145,16 @@ def notices_text(artifact):
         lines += ["This copy of Velmora also carries the following components, each under its own",
                   "licence; their licence texts and copyright notices follow.", ""]
         for entry in data["components"]:
+            if entry["installer"] and not any(line.startswith("The installer") for line in lines):
+                lines += ["The installer (velmora-*-win32-setup.exe) and the uninstaller it writes carry, besides",
+                          "the files above:", ""]
             lines += ["* %s %s: %s" % (entry["name"], entry["version"], entry["summary"]),
                       "  Licence: %s" % entry["license"], "  %s" % entry["copyright"],
                       "  Texts: %s" % ", ".join(data["texts"][i]["name"] for i in entry["texts"]), ""]
         for text in data["texts"]:
             lines += [rule, text["name"], rule, "", text["text"].rstrip(), ""]
+        for text in data["licenses"]:
+            lines += [rule, "%s: %s" % (text["id"], text["name"]), rule, "", text["text"].rstrip(), ""]
     return "\n".join(lines)
 
 
@@ -159,39 +188,42 @@ DEBIAN_LICENSES = {
     "lgpl-2": "LGPL-2.0-only", "lgpl-2+": "LGPL-2.0-or-later", "lgpl-2.1": "LGPL-2.1-only",
     "lgpl-2.1+": "LGPL-2.1-or-later", "lgpl-3": "LGPL-3.0-only", "lgpl-3+": "LGPL-3.0-or-later",
     "expat": "MIT", "mit": "MIT", "bsd-2-clause": "BSD-2-Clause", "bsd-3-clause": "BSD-3-Clause",
-    "apache-2.0": "Apache-2.0", "ofl-1.1": "OFL-1.1", "zlib": "Zlib", "isc": "ISC", "mpl-2.0": "MPL-2.0",
+    "apache-2.0": "Apache-2.0", "ofl-1.1": "OFL-1.1", "sil-ofl-1.1": "OFL-1.1", "zlib": "Zlib", "isc": "ISC",
+    "mpl-2.0": "MPL-2.0",
 }
 
 
 def dependency_license(package, known):
     """A dependency's licence: the 'Files: *' paragraph of its machine-readable
     copyright file in SPDX terms, else the list's (for a copyright file in
-    free form), else NOASSERTION."""
-    found = debian_license(package)
-    return known.get(package, found) if found == "NOASSERTION" else found
-
-
-def debian_license(package):
+    free form), else NOASSERTION. A licence name the mapping does not know
+    stops the bill of materials: it would otherwise say what is not so."""
     path = pathlib.Path("/usr/share/doc") / package / "copyright"
     try:
         text = path.read_text(encoding="utf-8", errors="replace")
     except OSError:
-        return "NOASSERTION"
+        return known.get(package, "NOASSERTION")
     if not text.startswith("Format:"):
-        return "NOASSERTION"
+        return known.get(package, "NOASSERTION")
+    return copyright_license(text, "%s's %s" % (package, path))
+
+
+def copyright_license(text, where):
+    """The SPDX expression of the 'Files: *' paragraph of a machine-readable
+    copyright file; NOASSERTION where it has none."""
     for paragraph in text.split("\n\n"):
         fields = dict(re.findall(r"^([A-Za-z-]+):[ \t]*(.*)$", paragraph, re.M))
         if fields.get("Files", "").strip() == "*" and "License" in fields:
-            words = fields["License"].split()
             out = []
-            for word in words:
+            for word in fields["License"].split():
                 low = word.lower()
                 if low in ("or", "and"):
                     out.append(low.upper())
                 elif low in DEBIAN_LICENSES:
                     out.append(DEBIAN_LICENSES[low])
                 else:
-                    return "NOASSERTION"
+                    sys.exit("components: %s names the licence %r, which packaging/components.py does not map "
+                             "to an SPDX name: add it to DEBIAN_LICENSES" % (where, word))
             return " ".join(out) if out else "NOASSERTION"
     return "NOASSERTION"
 
@@ -208,7 +240,9 @@ def control_fields(path):
     return fields
 
 
-def spdx(dist, control, epoch, commit):
+def spdx(dist, control, epoch, commit, kind):
+    if kind not in ("release", "trial"):
+        sys.exit("components: KIND is release or trial, not %r" % kind)
     dist = pathlib.Path(dist)
     listed = json.loads(LIST.read_text(encoding="utf-8"))
     fields = control_fields(control)
@@ -289,6 +323,13 @@ def spdx(dist, control, epoch, commit):
     for owner in ("SPDXRef-zip", "SPDXRef-installer"):
         relationships.append({"spdxElementId": owner, "relationshipType": "CONTAINS",
                               "relatedSpdxElement": "SPDXRef-exe"})
+    for entry in components("installer"):
+        component("SPDXRef-installer", entry, "installer")
+    buildinfo = [n for n in names if n.endswith(".buildinfo")]
+    if buildinfo:
+        artifact("SPDXRef-buildinfo", "velmora-buildinfo", one(r"velmora-.*\.buildinfo"), "OTHER",
+                 "The build environment, as Debian's .buildinfo records it: every Debian package that took part "
+                 "in building the artifacts, with its version")
     artifact("SPDXRef-page", "velmora-web", one(r"velmora-.*-web\.zip"), "ARCHIVE",
              "The page, its manifest and its service worker, as a ZIP")
     for entry in components("page"):
@@ -297,18 +338,156 @@ def spdx(dist, control, epoch, commit):
     extracted = [{"licenseId": own_license, "name": "Velmora's licence",
                   "extractedText": VELMORA_COPYRIGHT.read_text(encoding="utf-8")}] \
         if own_license.startswith("LicenseRef-") else []
+    named = {word for p in packages for word in p["licenseConcluded"].split()}
+    extracted += [{"licenseId": ident, "name": text["name"], "extractedText": text["text"]}
+                  for ident, text in extracted_licenses().items() if ident in named]
+    # Each document describes other bytes (another Debian release, a trial):
+    # its namespace is that of the artifacts it describes, by their checksums.
+    digest = hashlib.sha256("".join("%s  %s\n" % (p["checksums"][0]["checksumValue"], p["packageFileName"])
+                                    for p in packages if "packageFileName" in p).encode("utf-8")).hexdigest()
+    trial = kind == "trial"
+    comment = ("A TRIAL, NOT A RELEASE (tools/release.sh --trial): Velmora %s built from commit %s and the "
+               "working tree's changes not committed, if any." if trial
+               else "The release of Velmora %s, built from commit %s.") % (version, commit)
+    if buildinfo:
+        comment += " The build environment, every Debian package that took part with its version, is %s." % (
+            buildinfo[0])
     return {
         "spdxVersion": "SPDX-2.3",
         "dataLicense": "CC0-1.0",
         "SPDXID": "SPDXRef-DOCUMENT",
-        "name": "velmora-%s" % version,
-        "documentNamespace": "https://velmora.example.org/spdx/velmora-%s-%s" % (version, commit),
+        "name": "velmora-%s%s" % (version, "-trial" if trial else ""),
+        "documentNamespace": "https://velmora.example.org/spdx/velmora-%s-%s%s-%s" % (
+            version, commit, "-trial" if trial else "", digest),
         "creationInfo": {"created": created, "creators": ["Organization: Velmora", "Tool: velmora-release"]},
-        "comment": "The release of Velmora %s, built from commit %s." % (version, commit),
+        "comment": comment,
         "packages": packages,
         "relationships": relationships,
         "hasExtractedLicensingInfos": extracted,
     }
+
+
+# --- The build environment.
+
+def installed_packages():
+    """Every installed package: (name, architecture) -> (version, depends,
+    provides)."""
+    out = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status}\t${Package}\t${Architecture}\t${Version}\t"
+                          "${Pre-Depends}, ${Depends}\t${Provides}\n"],
+                         capture_output=True, encoding="utf-8", check=True).stdout
+    result = {}
+    for line in out.splitlines():
+        status, name, arch, version, depends, provides = line.split("\t")
+        if status == "installed":
+            result[(name, arch)] = (version, depends, provides)
+    return result
+
+
+def build_environment(roots):
+    """The packages of the list's build tools and, as Debian's .buildinfo
+    records them, everything they depend on, as installed: sorted
+    "name (= version)", the architecture named where it is not the
+    machine's own."""
+    native = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, encoding="utf-8",
+                            check=True).stdout.strip()
+    installed = installed_packages()
+    provided = {}
+    for (name, arch), (_, _, provides) in installed.items():
+        for item in provides.split(","):
+            item = item.strip().split(" ")[0]
+            if item:
+                provided.setdefault(item.split(":")[0], []).append((name, arch))
+
+    def find(name, arch):
+        name, _, qualifier = name.partition(":")
+        for wanted in ([arch, "all", native] if qualifier != "any" else [arch, "all", native, "i386"]):
+            if (name, wanted) in installed:
+                return (name, wanted)
+        for candidate in provided.get(name, []):
+            return candidate
+        return None
+
+    missing = [root for root in roots if find(root, native) is None]
+    if missing:
+        sys.exit("components: the build packages %s are not installed" % " ".join(missing))
+    seen = set()
+    todo = [find(root, native) for root in roots]
+    while todo:
+        key = todo.pop()
+        if key in seen:
+            continue
+        seen.add(key)
+        for alternatives in installed[key][1].split(","):
+            for choice in alternatives.split("|"):
+                name = choice.strip().split(" ")[0]
+                found = find(name, key[1]) if name else None
+                if found:
+                    todo.append(found)
+                    break
+    return sorted("%s%s (= %s)" % (name, "" if arch in (native, "all") else ":" + arch, installed[(name, arch)][0])
+                  for name, arch in seen)
+
+
+def buildinfo(dist, control, epoch, commit, kind):
+    listed = json.loads(LIST.read_text(encoding="utf-8"))
+    fields = control_fields(control)
+    dist = pathlib.Path(dist)
+    native = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, encoding="utf-8",
+                            check=True).stdout.strip()
+    release = dict(re.findall(r'^([A-Z_]+)="?([^"\n]*)"?$', pathlib.Path("/etc/os-release").read_text(), re.M))
+    files = sorted(p.name for p in dist.iterdir() if p.is_file() and p.name != "SHA256SUMS"
+                   and not p.name.endswith((".buildinfo", ".spdx.json")))
+    lines = ["Format: 1.0", "Source: velmora", "Binary: velmora", "Architecture: %s" % fields.get("Architecture", native),
+             "Version: %s" % fields["Version"], "Checksums-Sha256:"]
+    lines += [" %s %d %s" % (sha256(dist / n), (dist / n).stat().st_size, n) for n in files]
+    lines += ["Build-Origin: %s" % release.get("ID", "unknown").capitalize(),
+              "Build-Architecture: %s" % native,
+              "Build-Kind: %s, from commit %s%s" % (kind, commit, " and the working tree's changes not committed, if any"
+                                                    if kind == "trial" else ""),
+              "Build-System: %s" % release.get("PRETTY_NAME", "unknown"),
+              "Installed-Build-Depends:"]
+    packages = build_environment(listed["build_packages"])
+    lines += [" %s%s" % (p, "," if i < len(packages) - 1 else "") for i, p in enumerate(packages)]
+    lines += ["Environment:", ' LC_ALL="C.UTF-8"', ' SOURCE_DATE_EPOCH="%s"' % epoch, ' TZ="UTC"']
+    return "\n".join(lines) + "\n"
+
+
+# --- What the linker put into Velmora.exe, against the list.
+
+# Archive members known to hold another project's code inside a library that
+# is itself declared: each must be declared as that project's component.
+EMBEDDED = [
+    (r"libssp\.a\(ssp\.o\)", "libssp"),
+    (r"libstdc\+\+\.a\(floating_from_chars\.o\)", "fast_float"),
+    (r"libstdc\+\+\.a\(floating_to_chars\.o\)", "Ryu"),
+    (r"libmingwex\.a\([a-z0-9_]*-(arithchk|dmisc|dtoa|g__fmt|g_dfmt|g_ffmt|g_xfmt|gdtoa|gethex|gmisc|hd_init|"
+     r"hexnan|misc|qnan|smisc|strdg|strtodg|strtodnrp|strtof|strtopx|sum|ulp|mingw_pformat|mingw_wpformat)\.o\)",
+     "gdtoa"),
+]
+
+
+def map_members(text):
+    """The archive(member)s a GNU ld map shows linked, by the archive's file
+    name."""
+    return sorted(set(re.findall(r"([A-Za-z0-9_+.-]+\.a\([^()\s]+\))", text)))
+
+
+def map_faults(artifact, text):
+    members = map_members(text)
+    listed = json.loads(LIST.read_text(encoding="utf-8"))["artifacts"][artifact]
+    faults = []
+    for entry in listed:
+        if "linked" in entry and not any(re.fullmatch(entry["linked"], m) for m in members):
+            faults.append("%s is declared as linked from %s, which the map does not show" % (
+                entry["name"], entry["linked"]))
+    for pattern, project in EMBEDDED:
+        found = [m for m in members if re.fullmatch(pattern, m)]
+        declared = [e for e in listed if e["name"] == project and "linked" in e]
+        for member in found:
+            if not any(re.fullmatch(e["linked"], member) for e in declared):
+                faults.append("the map shows %s, which holds %s, and the list declares no %s linked from it" % (
+                    member, project, project))
+    return faults
 
 
 def main():
@@ -321,8 +500,17 @@ def main():
         write(args[2], json.dumps(notices_data(args[1]), ensure_ascii=False, separators=(",", ":")) + "\n")
     elif len(args) == 2 and args[0] == "notices-deb":
         write(args[1], notices_deb())
-    elif len(args) == 6 and args[0] == "spdx":
-        write(args[5], json.dumps(spdx(*args[1:5]), ensure_ascii=False, indent=2) + "\n")
+    elif len(args) == 7 and args[0] == "spdx":
+        write(args[6], json.dumps(spdx(*args[1:6]), ensure_ascii=False, indent=2) + "\n")
+    elif len(args) == 7 and args[0] == "buildinfo":
+        write(args[6], buildinfo(*args[1:6]))
+    elif len(args) == 3 and args[0] == "check-map":
+        faults = map_faults(args[1], pathlib.Path(args[2]).read_text(encoding="utf-8", errors="replace"))
+        for fault in faults:
+            print("components: %s: %s" % (args[2], fault), file=sys.stderr)
+        if faults:
+            sys.exit(1)
+        print("components: every component the map shows in %s is declared, and each declared is there" % args[1])
     else:
         sys.exit(__doc__)
 

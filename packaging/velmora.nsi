@@ -16,6 +16,7 @@
 ;   VERSION       the version users see, "1.00"
 ;   FILE_VERSION  the installer's own version record, "1.0.0.0"
 ;   PUBLISHER     shown in Programs and Features
+;   COPYRIGHT     the installer's LegalCopyright, Velmora's copyright line
 ;   ICON          the program's icon, also the installer's
 ;   STAGING       the staged install tree: Velmora.exe, COPYRIGHT.txt and
 ;                 NOTICES.txt at its top
@@ -64,8 +65,12 @@ LangString CloseToUninstall ${LANG_RUSSIAN} "Velmora запущена. Пере�
 LangString StillRunning ${LANG_ENGLISH} "Velmora is still running, perhaps for another user of this computer, so $INSTDIR\Velmora.exe cannot be replaced or removed. Close Velmora, then try again. Nothing was changed."
 LangString StillRunning ${LANG_RUSSIAN} "Velmora всё ещё работает, возможно у другого пользователя этого компьютера, поэтому файл $INSTDIR\Velmora.exe нельзя заменить или удалить. Закройте Velmora и повторите попытку. Ничего не изменено."
 
-; As in Velmora.exe's own version record, no copyright line.
-!pragma warning disable 9100
+; The version record names what Velmora.exe's does, its copyright line
+; included. NSIS leaves a ${NAME} it does not know as it stands, so a call
+; without one would write the literal text into the record.
+!ifndef COPYRIGHT
+    !error "COPYRIGHT is not defined: pass -DCOPYRIGHT=<Velmora's copyright line>"
+!endif
 VIProductVersion "${FILE_VERSION}"
 VIFileVersion "${FILE_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "Velmora"

@@ -5,8 +5,9 @@
 # version record compiled and read back; the version everywhere project()'s,
 # as the build wrote it into velmora/version.h. The hardening that the build
 # promises (cmake/hardening.cmake names it: pie, relro, bindnow,
-# stack-protector, stack-clash, cf-protection, fortify) is read back from the
-# installed program and from the .deb's.
+# stack-protector, stack-clash, fortify, and cf-protection where the program
+# is marked for it) is read back from the installed program and from the
+# .deb's, and by Debian's hardening-check; neither carries a RUNPATH.
 #   packaging_test.sh SOURCE_DIR BUILD_DIR [HARDENING...]
 set -euo pipefail
 source_dir=$1
@@ -112,12 +113,51 @@ check_hardening() {
             ok "$where: _FORTIFY_SOURCE: no call that the C library checks"
         fi
     fi
+    # Control-flow protection holds only where the program is marked for it:
+    # the linker writes the GNU property note's IBT and SHSTK only when every
+    # object linked in has them, the C library's start files included. The
+    # branch-target instructions of the program's own code do nothing without
+    # the mark.
+    features=$(readelf -nW "$binary" | sed -n 's/^[[:space:]]*Properties: x86 feature: //p' | tr -d ' ')
     if promised cf-protection; then
-        # Every function's entry marked; a program built without it has only
-        # the two of the C library's start files.
-        endbr=$(objdump -d --no-show-raw-insn "$binary" | grep -c $'\tendbr64')
-        [ "$endbr" -gt 16 ] && ok "$where: control-flow protection ($endbr endbr64 branch targets)" ||
-            fail "$where: no control-flow protection ($endbr endbr64)"
+        [[ ",$features," == *",IBT,"* && ",$features," == *",SHSTK,"* ]] &&
+            ok "$where: marked for control-flow protection (x86 feature: $features)" ||
+            fail "$where: not marked for control-flow protection: the GNU property note has ${features:-no x86 feature}, not IBT and SHSTK"
+    else
+        echo "    $where: not marked for control-flow protection (GNU property note: x86 feature ${features:-none}); none is claimed"
+    fi
+    # Nothing that makes an installed program look for libraries beside it.
+    if grep -Eq '\((RUNPATH|RPATH)\)' <<<"$dynamic"; then
+        fail "$where: $(grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" | sed 's/^ *0x[0-9a-f]* *//')"
+    else
+        ok "$where: no RUNPATH or RPATH"
+    fi
+    # Debian's own reading of the same, by each feature promised.
+    if need hardening-check "Debian's hardening check"; then
+        local report line
+        report=$(hardening-check "$binary" 2>&1 || true)
+        # feature|hardening-check's line
+        while IFS='|' read -r feature line; do
+            promised "$feature" || continue
+            if grep -q "^ $line: yes" <<<"$report"; then
+                ok "$where: hardening-check: $line: yes"
+            elif [ "$feature" = fortify ] && [ "$no_checked_call" -eq 1 ] &&
+                grep -q "^ $line: no, only unprotected functions found" <<<"$report"; then
+                ok "$where: hardening-check: $line: none checked, as found above"
+            elif [ "$feature" = stack-clash ] && grep -q "^ $line: unknown" <<<"$report"; then
+                ok "$where: hardening-check: $line: unknown, as it cannot be read from the file"
+            else
+                fail "$where: hardening-check: $(grep "^ $line:" <<<"$report" || echo "no line $line")"
+            fi
+        done <<'CHECKS'
+pie|Position Independent Executable
+stack-protector|Stack protected
+fortify|Fortify Source functions
+relro|Read-only relocations
+bindnow|Immediate binding
+stack-clash|Stack clash protection
+cf-protection|Control flow integrity
+CHECKS
     fi
     # Its probes are only in functions whose frame passes a page: nothing
     # in the file tells of it otherwise.

@@ -3,12 +3,15 @@
 # the same bytes on any machine of the same Debian release, in any folder, at
 # any time.
 #   bash tools/release.sh                       dist/: the artifacts, SHA256SUMS, the bill of materials
-#   bash tools/release.sh --trial               the same from uncommitted changes too (not a release)
+#   bash tools/release.sh --trial               the same from uncommitted changes too, into
+#                                               build/trial-dist/: not a release, and its SPDX and
+#                                               SHA256SUMS say so
 #   bash tools/release.sh --check-reproducible  builds twice, in two folders, and compares
 # dist/ holds velmora_VERSION_amd64.deb, Velmora.exe, velmora-VERSION-win32.zip,
 # velmora-VERSION-win32-setup.exe, velmora-VERSION-web.zip (the page, its
-# manifest and its service worker), velmora-VERSION.spdx.json (SPDX 2.3) and
-# SHA256SUMS (sha256sum -c SHA256SUMS checks them).
+# manifest and its service worker), velmora-VERSION.buildinfo (every Debian
+# package that took part, with its version), velmora-VERSION.spdx.json
+# (SPDX 2.3) and SHA256SUMS (sha256sum -c SHA256SUMS checks them).
 #
 # The tree is exported from git (git archive) into a folder of its own under
 # build/release (build/reproducible/a and b when checking), and built there in
@@ -45,9 +48,13 @@ if [ -n "$(git status --porcelain)" ]; then
     GIT_INDEX_FILE=$index git add -A
     tree=$(GIT_INDEX_FILE=$index git write-tree)
     echo "release: TRIAL, with the uncommitted changes (tree $tree): not a release"
+    changes=" with changes not committed"
 else
     tree=$(git rev-parse 'HEAD^{tree}')
+    changes=
 fi
+kind=release
+[ "$trial" -eq 0 ] || kind=trial
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH
@@ -122,12 +129,21 @@ build() {
     normalise "$win_stage"
     cp "$win_stage/Velmora.exe" "$dist/Velmora.exe"
     "$python" "$src/tools/release/zip_tree.py" "$win_stage" "velmora-$version-win32" "$dist/velmora-$version-win32.zip"
+    # Each component the linker's map shows inside Velmora.exe is declared,
+    # and each declared is there.
+    "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/windows-build.log" ||
+        return 1
     local makensis
     makensis=$(grep '^VELMORA_MAKENSIS:' "$win/CMakeCache.txt" | cut -d= -f2-)
     "$makensis" -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILE_VERSION="$(
         grep '^CMAKE_PROJECT_VERSION:' "$win/CMakeCache.txt" | cut -d= -f2-).0" -DPUBLISHER=Velmora \
+        -DCOPYRIGHT="$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)" \
         -DICON="$src/assets/velmora.ico" -DSTAGING="$win_stage" -DOUTFILE="$dist/velmora-$version-win32-setup.exe" \
         "$src/packaging/velmora.nsi" >"$log/makensis.log" 2>&1 || { cat "$log/makensis.log"; return 1; }
+    local copyright
+    copyright=$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)
+    [ "$(strings -e l "$dist/velmora-$version-win32-setup.exe" | grep -A 1 -x LegalCopyright | tail -n 1)" = "$copyright" ] ||
+        { echo "release: the installer's version record lacks LegalCopyright \"$copyright\"" >&2; return 1; }
 
     # The page, with its manifest and service worker.
     local web=$work/web
@@ -158,20 +174,29 @@ for name, ok in (("the ZIP's COPYRIGHT.txt and NOTICES.txt", {n.split("/")[-1] f
         sys.exit("release: no %s" % name)
 CHECK
 
-    # What is in them, and their checksums.
-    "$python" "$src/packaging/components.py" spdx "$dist" "$work/control" "$SOURCE_DATE_EPOCH" "$commit" \
+    # What built them, what is in them, and their checksums; a trial's say
+    # that it is one.
+    "$python" "$src/packaging/components.py" buildinfo "$dist" "$work/control" "$SOURCE_DATE_EPOCH" "$commit" \
+        "$kind" "$dist/velmora-$version.buildinfo"
+    "$python" "$src/packaging/components.py" spdx "$dist" "$work/control" "$SOURCE_DATE_EPOCH" "$commit" "$kind" \
         "$dist/velmora-$version.spdx.json"
     "$python" "$src/tests/release/spdx_check.py" "$dist/velmora-$version.spdx.json" "$dist"
-    (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
-        xargs -d '\n' sha256sum >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+    (cd "$dist" && {
+        [ "$kind" = release ] ||
+            echo "# A TRIAL of Velmora $version, not a release: built from commit $commit$changes"
+        find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum
+    } >SHA256SUMS && sha256sum --quiet --strict -c SHA256SUMS)
     normalise "$dist"
 }
 
 started=$SECONDS
 if [ "$check" -eq 0 ]; then
-    build "$root/build/release" "$root/dist"
-    echo "release: dist/ made in $((SECONDS - started)) s from commit $commit:"
-    cat dist/SHA256SUMS
+    # A trial never takes the release's place.
+    out=dist
+    [ "$kind" = release ] || out=build/trial-dist
+    build "$root/build/release" "$root/$out"
+    echo "release: $out/ made in $((SECONDS - started)) s from commit $commit$changes${changes:+ (a trial)}:"
+    cat "$out/SHA256SUMS"
     exit 0
 fi
 

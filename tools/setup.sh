@@ -36,6 +36,8 @@ test_packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   # packaging checks; man-db reads the manual page back under both names
   desktop-file-utils appstream lintian man-db
+  # hardening-check, which reads the hardening back from the installed program
+  devscripts
   # the Windows program: cross compiler, installer, and Wine to run it; Wine's
   # bitmap fonts, for the captions under the bitmap "MS Sans Serif"
   g++-mingw-w64-i686 binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine

@@ -63,9 +63,38 @@ with tempfile.TemporaryDirectory() as work:
     control.write_text("Package: velmora\nVersion: 1.00\nArchitecture: amd64\n"
                        "Depends: libc6 (>= 2.34), libstdc++6 (>= 11) | libstdc++6-alt\n", encoding="utf-8")
     out = dist / "velmora-1.00.spdx.json"
-    result = run("spdx", str(dist), str(control), "1766361600", "0" * 40, str(out))
+    buildinfo = dist / "velmora-1.00.buildinfo"
+    result = run("buildinfo", str(dist), str(control), "1766361600", "0" * 40, "release", str(buildinfo))
+    check("components.py buildinfo runs", result.returncode == 0, result.stderr.strip())
+    # The build environment: every tool that took part, by its package and
+    # version, with what it depends on (Emscripten's clang, lld and binaryen).
+    built_with = {line.strip().rstrip(",").split(" ")[0] for line in buildinfo.read_text(encoding="utf-8").splitlines()
+                  if line.startswith(" ") and "(= " in line}
+    for tool in listed["build_packages"] + ["binaryen", "nodejs"]:
+        check("the build environment names %s" % tool, tool in built_with)
+    check("the build environment names Emscripten's clang and lld",
+          any(p.startswith("clang-") for p in built_with) and any(p.startswith("lld-") for p in built_with))
+    check("the build environment lists the artifacts' checksums",
+          "Velmora.exe" in buildinfo.read_text(encoding="utf-8").split("Installed-Build-Depends:")[0])
+    result = run("spdx", str(dist), str(control), "1766361600", "0" * 40, "release", str(out))
     check("components.py spdx runs", result.returncode == 0, result.stderr.strip())
     document = json.loads(out.read_text(encoding="utf-8"))
+    check("the document names the build environment's file",
+          any(p.get("packageFileName") == buildinfo.name for p in document["packages"]))
+
+    # Each document has a namespace of its own: another artifact's bytes, or
+    # a trial of the same, give another; a trial says that it is one.
+    namespaces = {document["documentNamespace"]}
+    result = run("spdx", str(dist), str(control), "1766361600", "0" * 40, "trial", str(work / "trial.json"))
+    trial = json.loads((work / "trial.json").read_text(encoding="utf-8"))
+    check("a trial's document says so", "TRIAL" in trial["comment"] and "release of" not in trial["comment"],
+          trial["comment"])
+    namespaces.add(trial["documentNamespace"])
+    (dist / "Velmora.exe").write_bytes(b"another build\n")
+    run("spdx", str(dist), str(control), "1766361600", "0" * 40, "release", str(work / "other.json"))
+    namespaces.add(json.loads((work / "other.json").read_text(encoding="utf-8"))["documentNamespace"])
+    (dist / "Velmora.exe").write_bytes(b"artifact 1\n")
+    check("each document's namespace is its own", len(namespaces) == 3, namespaces)
     found = checker.faults(document, dist, out.name)
     check("the document has every field SPDX 2.3 requires, and each artifact's checksum", not found,
           "; ".join(found))
@@ -84,10 +113,11 @@ with tempfile.TemporaryDirectory() as work:
             ("SPDXRef-deb", "DEPENDS_ON", ["libc6", "libstdc++6"]),
             ("SPDXRef-deb", "CONTAINS", [e["name"] for e in listed["artifacts"]["deb"]]),
             ("SPDXRef-zip", "CONTAINS", ["Velmora.exe"]),
-            ("SPDXRef-installer", "CONTAINS", ["Velmora.exe"])):
+            ("SPDXRef-installer", "CONTAINS", ["Velmora.exe"] + [e["name"] for e in listed["artifacts"]["installer"]])):
         got = sorted(contains.get((owner, relation), []))
         check("%s %s %s" % (owner, relation, ", ".join(sorted(wanted))), got == sorted(wanted), got)
-    for must in ("libstdc++", "libgcc", "winpthreads", "musl", "libc++", "libc++abi", "compiler-rt", "fast_float"):
+    for must in ("libstdc++", "libgcc", "winpthreads", "gdtoa", "musl", "libc++", "libc++abi", "compiler-rt",
+                 "fast_float", "nsis-stub", "nsis-lzma", "nsis-userinfo"):
         check("the list names %s" % must, any(p["name"] == must for p in document["packages"]))
     for package in document["packages"]:
         if "packageFileName" not in package:
@@ -141,6 +171,49 @@ with tempfile.TemporaryDirectory() as work:
         found = checker.faults(document2, dist, out.name)
         check("refused: %s" % name, any(word in f for f in found), found)
 
+    # A licence a Debian copyright file names: mapped to SPDX's name, or the
+    # bill of materials stops, naming it, rather than say something else.
+    components = load("components", source / "packaging/components.py")
+    for text, wanted in (
+            ("Format: x\n\nFiles: *\nCopyright: y\nLicense: SIL-OFL-1.1\n", "OFL-1.1"),  # fonts-liberation 2.1
+            ("Format: x\n\nFiles: *\nCopyright: y\nLicense: LGPL-3 or GPL-2\n", "LGPL-3.0-only OR GPL-2.0-only"),
+            ("Format: x\n\nFiles: debian/*\nLicense: GPL-2+\n", "NOASSERTION"),
+            ("Format: x\n\nFiles: *\nCopyright: y\nLicense: Made-Up-1.0\n", SystemExit)):
+        try:
+            got = components.copyright_license(text, "a copyright file")
+        except SystemExit as stop:
+            got = SystemExit
+            check("an unknown licence is named when it stops the bill of materials", "Made-Up-1.0" in str(stop), stop)
+        check("licence %s" % text.split("License: ")[-1].strip(), got == wanted, got)
+
+    # The linker's map against the list: a declared component the map does not
+    # show, and a member holding another project's code that the list does not
+    # declare, are each a fault.
+    real = ("/usr/i686-w64-mingw32/lib/libmingwex.a(lib32_libmingwex_a-gdtoa.o)\n"
+            "/usr/lib/gcc/i686-w64-mingw32/12-posix/libstdc++.a(new_op.o)\n"
+            "/usr/lib/gcc/i686-w64-mingw32/12-posix/libgcc.a(_chkstk_ms.o)\n"
+            "/usr/i686-w64-mingw32/lib/libpthread.a(libwinpthread_la-mutex.o)\n"
+            "/usr/i686-w64-mingw32/lib/libmingw32.a(lib32_libmingw32_a-crt0_w.o)\n")
+    for name, text, word in (
+            ("the list and the map agree", real, None),
+            ("gdtoa declared, not linked", real.replace("-gdtoa.o", "-strnlen.o"), "gdtoa"),
+            ("libssp's guard in the map, not declared", real + "/x/libssp.a(ssp.o)\n", "libssp"),
+            ("gdtoa in the map, not declared", None, "gdtoa"),
+            ("Ryu in the map, not declared", real + "/x/libstdc++.a(floating_to_chars.o)\n", "Ryu"),
+            ("fast_float in libstdc++, not declared as linked", real + "/x/libstdc++.a(floating_from_chars.o)\n",
+             "fast_float")):
+        if text is None:
+            saved = components.LIST
+            trimmed = json.loads(saved.read_text(encoding="utf-8"))
+            trimmed["artifacts"]["windows"] = [e for e in trimmed["artifacts"]["windows"] if e["name"] != "gdtoa"]
+            components.LIST = work / "trimmed.json"
+            components.LIST.write_text(json.dumps(trimmed), encoding="utf-8")
+            found = components.map_faults("windows", real)
+            components.LIST = saved
+        else:
+            found = components.map_faults("windows", text)
+        check("map: %s" % name, not found if word is None else any(word in f for f in found), found)
+
     # The notices: each component, with its version and licence, and each of
     # its texts, after Velmora's own copyright.
     for artifact in ("windows", "page"):
@@ -150,14 +223,15 @@ with tempfile.TemporaryDirectory() as work:
         text = notices.read_text(encoding="utf-8")
         check("notices %s begin with Velmora's copyright" % artifact,
               (source / "packaging/copyright").read_text(encoding="utf-8").strip() in text.split("* ")[0])
-        for entry in listed["artifacts"][artifact]:
+        for entry in listed["artifacts"][artifact] + (listed["artifacts"]["installer"] if artifact == "windows" else []):
             check("notices %s name %s and its licence" % (artifact, entry["name"]),
                   "* %s " % entry["name"] in text and "Licence: %s" % entry["license"] in text)
         data = work / ("%s.json" % artifact)
         run("notices-json", artifact, str(data))
         data = json.loads(data.read_text(encoding="utf-8"))
         check("notices-json %s: the same components" % artifact,
-              [c["name"] for c in data["components"]] == [e["name"] for e in listed["artifacts"][artifact]])
+              [c["name"] for c in data["components"]] == [e["name"] for e in listed["artifacts"][artifact] + (
+                  listed["artifacts"]["installer"] if artifact == "windows" else [])])
         check("notices-json %s: each text there once" % artifact,
               len({t["name"] for t in data["texts"]}) == len(data["texts"]) and all(t["text"] for t in data["texts"]))
     deb_copyright = work / "copyright"

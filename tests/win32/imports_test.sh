@@ -7,11 +7,17 @@
 # terminal-server awareness in the PE header's DllCharacteristics, and the
 # stack protector inside, its failure routine (placed by the linker's map,
 # as the program is stripped) linked in and called from its functions.
-#   imports_test.sh OBJDUMP Velmora.exe Velmora.map
+# _FORTIFY_SOURCE: a checked call (__*_chk) linked in where "fortify" is
+# promised (cmake/hardening.cmake); else what holds is said: the flag in the
+# compile commands, and no call checked.
+#   imports_test.sh OBJDUMP Velmora.exe Velmora.map BUILD_DIR [PROMISES...]
 set -uo pipefail
 objdump=$1
 exe=$2
 map=$3
+build_dir=$4
+shift 4
+promises=" $* "
 source "$(dirname "$0")/../lib/checks.sh"
 
 if ! command -v "$objdump" >/dev/null 2>&1; then
@@ -69,6 +75,51 @@ else
     calls=$("$objdump" -d "$exe" | grep -Eic "call[[:space:]]+(0x)?0*$address\b")
     [ "$calls" -gt 0 ] && ok "$calls canary checks in the program call it" ||
         fail "nothing in Velmora.exe calls __stack_chk_fail at 0x$address: no function is protected"
+fi
+
+# The guard's seed costs no cryptographic provider at start: RtlGenRandom
+# (SystemFunction036), not CryptAcquireContext and CryptGenRandom, which load
+# crypt32, bcrypt and rsaenh (libssp's seeding).
+imported=$(sed -n 's/^[[:space:]]*[0-9a-fA-F]\{1,\}[[:space:]]\{1,\}[0-9]\{1,\}[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_@]*\).*/\1/p' <<<"$headers")
+providers=$(grep -E '^(Crypt|BCrypt|NCrypt)' <<<"$imported" | tr '\n' ' ')
+[ -z "$providers" ] && ok "no cryptographic provider's function imported" ||
+    fail "imports ${providers% }: the cryptographic providers are loaded at every start"
+grep -qx 'SystemFunction036' <<<"$imported" && ok "the stack guard seeded by RtlGenRandom (SystemFunction036)" ||
+    fail "no RtlGenRandom (SystemFunction036) imported: the stack guard is not seeded by it"
+
+# The checked forms of the C library's calls, which mingw-w64's headers call
+# under _FORTIFY_SOURCE where a size is known, are libssp's (__memcpy_chk and
+# the like): placed in the map when any is called.
+checked=$(sed -n 's/^[[:space:]]*0x[0-9a-fA-F]\{1,\}[[:space:]]\{1,\}_*\([a-z0-9_]*_chk\)$/\1/p' "$map" |
+    grep -v '^stack_chk' | sort -u | tr '\n' ' ')
+fortified=$(/usr/bin/python3 - "$build_dir/compile_commands.json" <<'PY' 2>/dev/null
+import json, sys
+entries = [e for e in json.load(open(sys.argv[1])) if any(d in e["file"] for d in ("/ui/win32/", "/calc/", "/runtime/"))]
+print(sum("-D_FORTIFY_SOURCE=2" in e.get("command", " ".join(e.get("arguments", []))) for e in entries), len(entries))
+PY
+)
+if [[ $promises == *" fortify "* ]]; then
+    [ -n "$checked" ] && ok "_FORTIFY_SOURCE: checked calls ${checked% }" ||
+        fail "_FORTIFY_SOURCE promised, but no checked call (__*_chk) is linked into Velmora.exe"
+elif [ -n "$checked" ]; then
+    ok "_FORTIFY_SOURCE: checked calls ${checked% } (not promised)"
+elif read -r with all <<<"$fortified" && [ "${all:-0}" -gt 0 ] && [ "$with" = "$all" ]; then
+    ok "_FORTIFY_SOURCE=2 in the compile of all $all sources; no call has a size the compiler knows: none checked"
+elif [ "${with:-0}" = 0 ]; then
+    ok "no _FORTIFY_SOURCE in this build (not optimised), and no checked call"
+else
+    fail "_FORTIFY_SOURCE=2 in $with of $all sources' compile"
+fi
+
+# What the static link put inside, against packaging/components.json: each
+# component declared as linked from an archive is in the map, and each
+# archive member known to carry another project's code (libssp, gdtoa in the
+# CRT, fast_float and Ryu in libstdc++) is declared.
+if out=$(/usr/bin/python3 "$(dirname "$0")/../../packaging/components.py" check-map windows "$map" 2>&1); then
+    ok "$out"
+else
+    fail "the components inside Velmora.exe and packaging/components.json disagree:"
+    echo "$out"
 fi
 
 echo

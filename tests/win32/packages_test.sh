@@ -65,6 +65,14 @@ setup=${setups[0]}
 copyright="Copyright $(sed -n 's/^Copyright: *//p' "$(dirname "$0")/../../packaging/copyright" 2>/dev/null | head -n 1)"
 [ "$(strings -e l "$setup" | grep -A 1 -x 'LegalCopyright' | tail -n 1)" = "$copyright" ] &&
     ok "installer: LegalCopyright \"$copyright\"" || fail "installer: no LegalCopyright \"$copyright\""
+# makensis runs with -WX, so each warning fails the build; one disabled in
+# the script needs its reason on the comment line above it, naming it.
+nsi=$(dirname "$0")/../../packaging/velmora.nsi
+unexplained=$(awk '/^[[:space:]]*!pragma[[:space:]]+warning[[:space:]]+disable/ {
+    n = $NF; if (previous !~ /^[[:space:]]*;/ || index(previous, n) == 0) print "line " NR ": " $0 }
+    { previous = $0 }' "$nsi")
+[ -z "$unexplained" ] && ok "installer script: no NSIS warning disabled without its reason beside it" ||
+    fail "installer script: NSIS warnings disabled without a reason: $unexplained"
 
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
@@ -91,8 +99,13 @@ for notice in COPYRIGHT.txt NOTICES.txt; do
         fail "ZIP: $notice has a line not ended by CR LF"
     fi
 done
-for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' 'GNU GENERAL PUBLIC LICENSE' \
-    'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software'; do
+# The installer's own parts (NSIS's stub, its LZMA decompressor and the
+# UserInfo plugin) are named there too, under the installer's heading.
+for notice in '^\* libstdc++ [0-9]' '^\* libgcc [0-9]' '^\* winpthreads [0-9]' '^\* gdtoa [0-9]' \
+    'Licence: LicenseRef-Lucent-gdtoa' 'LUCENT DISCLAIMS ALL WARRANTIES' 'GNU GENERAL PUBLIC LICENSE' \
+    'GCC RUNTIME LIBRARY EXCEPTION' 'Velmora is proprietary software' '^The installer .* carry' \
+    '^\* nsis-stub [0-9]' '^\* nsis-lzma [0-9]' 'Licence: CPL-1.0 WITH LZMA-exception' '^\* nsis-userinfo [0-9]' \
+    'Common Public License version 1.0'; do
     grep -q -- "$notice" "$work/zip/$top/NOTICES.txt" && ok "ZIP: NOTICES.txt has \"$notice\"" ||
         fail "ZIP: NOTICES.txt lacks \"$notice\""
 done
