@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 
 extern "C" {

@@ -7,6 +7,7 @@
 #include "tests/expected_layout.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +98,15 @@ void checkFailure(const Copy &copy, const wchar_t *iam, const wchar_t *ua0, cons
     const bool typed = copy.typeInto(ui::iamBox, iam) && copy.typeInto(ui::ua0Box, ua0) &&
                        copy.typeInto(ui::uaminBox, uamin);
     if (typed) {
-        clickCentre(copy.control(ui::calculateButton));
+        // A click that reaches no window (taken from the front as it came, on
+        // a busy machine) is made again until the message is up; once it is,
+        // the window under it takes no click.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs);
+        do {
+            copy.toFront();
+            clickCentre(copy.control(ui::calculateButton));
+        } while (!waitFor([&] { return !copy.messageBoxes().empty(); }, 5000) &&
+                 std::chrono::steady_clock::now() < deadline);
     }
     checkMessage(copy, inputs, message, after);
 }
