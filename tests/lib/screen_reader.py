@@ -200,38 +200,33 @@ def find(root, role, name=None):
     return None
 
 
-def find_deep(root, role, name=None, depth=30):
-    """The first accessible under root, depth first, in that role (and of that name)."""
+def first_under(root, matches, depth=30):
+    """The first accessible under root, depth first, that matches."""
     if depth < 0 or root is None:
         return None
     for i in range(root.childCount):
         child = root.getChildAtIndex(i)
         if child is None:
             continue
-        if child.getRole() == role and (name is None or child.name == name):
+        if matches(child):
             return child
-        found = find_deep(child, role, name, depth - 1)
+        found = first_under(child, matches, depth - 1)
         if found is not None:
             return found
     return None
 
 
-def focused_name(root, depth=30):
+def find_deep(root, role, name=None):
+    """The first accessible under root, depth first, in that role (and of that name)."""
+    return first_under(root, lambda child: child.getRole() == role and (name is None or child.name == name))
+
+
+def focused_name(root):
     """The role and name of the focused accessible under root, for a failure's
     message; None when none is."""
     import pyatspi
-    if depth < 0 or root is None:
-        return None
-    for i in range(root.childCount):
-        child = root.getChildAtIndex(i)
-        if child is None:
-            continue
-        if child.getState().contains(pyatspi.STATE_FOCUSED):
-            return f"{child.getRoleName()} {child.name!r}"
-        found = focused_name(child, depth - 1)
-        if found is not None:
-            return found
-    return None
+    found = first_under(root, lambda child: child.getState().contains(pyatspi.STATE_FOCUSED))
+    return None if found is None else f"{found.getRoleName()} {found.name!r}"
 
 
 def click_heard(session, log, accessible, text, tries=5):
