@@ -99,7 +99,12 @@ npm_packages() {
     true; } | head -n1)
   [ -n "$want" ] && [ "$want" = "$have" ] && return 0
   echo "setup: npm ci (axe-core $want, for the page's tests)"
-  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  # Without the npm registry (no network, or a TLS proxy whose certificate
+  # this system does not hold) the page's accessibility rules are skipped,
+  # visibly, by the test that needs them; nothing else depends on them.
+  if ! (cd "$web" && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "setup: npm ci failed: the page's tests will skip axe-core's rules" >&2
+  fi
 }
 
 # The locales are enabled in /etc/locale.gen as well as generated: an upgrade

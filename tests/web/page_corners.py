@@ -410,7 +410,10 @@ def main():
     url = page.resolve().as_uri()
     check = Checks(which)
     if not axe_path.exists():
-        check("axe-core is installed (bash tools/setup.sh puts it in tests/web/node_modules)", False, axe_path)
+        # Set-up installs it from the npm registry; where that cannot be
+        # reached the accessibility rules are a visible skip, the rest runs.
+        print("SKIPPED: axe-core is not installed (bash tools/setup.sh puts it in tests/web/node_modules): %s"
+              % axe_path)
         axe = None
     else:
         axe = axe_path.read_text(encoding="utf-8")
@@ -466,8 +469,9 @@ def main():
         update(make, check, build)
     except Exception as error:  # a browser that failed under the test is a failure, told plainly
         check("ran to the end", False, repr(error))
-    print("%s: %d passed, %d failed" % (which, check.passed, len(check.failed)))
-    return 1 if check.failed else 0
+    print("%s: %d passed, %d failed%s" % (which, check.passed, len(check.failed),
+                                          "" if axe else ", axe-core's rules skipped"))
+    return 1 if check.failed else (0 if axe else 77)
 
 
 if __name__ == "__main__":
