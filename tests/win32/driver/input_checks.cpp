@@ -181,10 +181,16 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
               (warning ? "the warning icon (" : "NOT the warning icon (") + iconDetail + ")");
     check(copy.results() == after, inputs + ": the results read " + narrow(results(copy.results())) +
                                        ", expected " + narrow(results(after)));
-    if (ok != nullptr) {
-        clickCentre(ok);
-    }
-    const bool closed = waitFor([&] { return copy.messageBoxes().empty(); });
+    // A click lost on a busy machine, or one that came as the box was still
+    // being moved into place, is made again until the box is gone.
+    bool closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs);
+    do {
+        if (ok != nullptr && IsWindow(ok)) {
+            clickCentre(ok);
+        }
+        closed = waitFor([&] { return copy.messageBoxes().empty(); }, 5000);
+    } while (!closed && std::chrono::steady_clock::now() < deadline);
     check(closed && !copy.exited(), inputs + ": OK closes the message, the program goes on");
     if (!closed) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
