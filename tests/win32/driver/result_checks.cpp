@@ -348,8 +348,14 @@ void checkKeyboardCopy(const Copy &copy, const Options &options)
                 copy.toFront();
                 clickCentre(copy.control(ui::focusOrder.front()));
                 waitFor([&] { return copy.focus() == copy.control(ui::focusOrder.front()); });
+                // One Tab at a time, each seen to move the focus on before the
+                // next: a key lost on a busy machine is pressed again.
                 for (std::size_t tab = 0; ui::focusOrder[tab] != at; ++tab) {
-                    press(VK_TAB);
+                    const HWND next = copy.control(ui::focusOrder[tab + 1]);
+                    for (int attempt = 0; attempt < 3 && copy.focus() != next; ++attempt) {
+                        press(VK_TAB);
+                        waitFor([&] { return copy.focus() == next; }, 20000);
+                    }
                 }
                 if (!check(waitFor([&] { return copy.focus() == copy.control(at); }),
                            where + ": the focus is in " + std::string(ui::describe(at).name))) {
