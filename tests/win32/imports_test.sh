@@ -80,7 +80,13 @@ fi
 # The guard's seed costs no cryptographic provider at start: RtlGenRandom
 # (SystemFunction036), not CryptAcquireContext and CryptGenRandom, which load
 # crypt32, bcrypt and rsaenh (libssp's seeding).
-imported=$(sed -n 's/^[[:space:]]*[0-9a-fA-F]\{1,\}[[:space:]]\{1,\}[0-9]\{1,\}[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_@]*\).*/\1/p' <<<"$headers")
+# An import's line is its address, then its hint and name: "8d708  815  Name"
+# (binutils 2.40 and older, the hint in decimal) or "0008d3d4  <none>  032f
+# Name" (later ones: the ordinal, then the hint in hex). The names are seen to
+# be read, one every program here imports among them, before any is looked for.
+imported=$(sed -En 's/^[[:space:]]*[0-9a-fA-F]+[[:space:]]+(<none>[[:space:]]+|[0-9]+[[:space:]]+)?[0-9a-fA-F]+[[:space:]]+([A-Za-z_][A-Za-z0-9_@]*)[[:space:]]*$/\2/p' <<<"$headers")
+grep -qx 'GetModuleHandleW' <<<"$imported" && ok "imported functions read (GetModuleHandleW among them)" ||
+    fail "no import of GetModuleHandleW found: the imported functions' names were not read"
 providers=$(grep -E '^(Crypt|BCrypt|NCrypt)' <<<"$imported" | tr '\n' ' ')
 [ -z "$providers" ] && ok "no cryptographic provider's function imported" ||
     fail "imports ${providers% }: the cryptographic providers are loaded at every start"
