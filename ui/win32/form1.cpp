@@ -11,6 +11,7 @@
 #include "ui/chart.h"
 #include "ui/result_fit.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -148,21 +149,38 @@ void fitLines(HWND box)
                  frame.bottom - frame.top + rise, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// While a failure dialog opens: words its button as the form says as soon as
-// it is activated, since MB_OK alone words it in the system's language
-// ("ОК" in Russian), and fits its text to its lines, then unhooks itself.
+// While a failure dialog opens, its box is caught as it is made, and once its
+// own WM_INITDIALOG has laid it out, its button is worded as the form says
+// (MB_OK alone words it in the system's language, "ОК" in Russian) and its
+// text fitted to its lines. Not earlier: Wine 10 activates the box while it is
+// still laying it out, and places its buttons after that.
 HHOOK dialogHook = nullptr;
+constexpr UINT_PTR fitSubclass = 1;
 
-LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK fitAfterLayout(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_INITDIALOG) {
+        const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+        SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
+        fitLines(box);
+        RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
+        return result;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+LRESULT CALLBACK catchDialog(int code, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT next = CallNextHookEx(dialogHook, code, wParam, lParam);
-    if (code == HCBT_ACTIVATE) {
-        auto box = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND) {
+        auto window = reinterpret_cast<HWND>(wParam);
         wchar_t className[8] = {};
-        GetClassNameW(box, className, 8);
+        GetClassNameW(window, className, 8);
         if (std::wcscmp(className, L"#32770") == 0) {
-            SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
-            fitLines(box);
+            SetWindowSubclass(window, fitAfterLayout, fitSubclass, 0);
             UnhookWindowsHookEx(dialogHook);
             dialogHook = nullptr;
         }
@@ -173,7 +191,7 @@ LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
 // The failure dialog over `owner`, showing `message`, until it is closed.
 void showFailureDialog(HWND owner, const std::string &message)
 {
-    dialogHook = SetWindowsHookExW(WH_CBT, wordButton, nullptr, GetCurrentThreadId());
+    dialogHook = SetWindowsHookExW(WH_CBT, catchDialog, nullptr, GetCurrentThreadId());
     MessageBoxW(owner, widen(message).c_str(), widen(ui::failureDialog.title).c_str(),
                 messageStyle(ui::failureDialog));
     if (dialogHook != nullptr) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,30 @@ namespace velmora::driver {
 using ui::ControlDescription;
 
 namespace {
+
+// Where a click on `ok` went, for a message that a click did not close: the
+// box's and the button's places on the screen, and the window under the
+// button's centre.
+std::string whereClicked(HWND box, HWND ok)
+{
+    const auto place = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    if (ok == nullptr || !IsWindow(ok)) {
+        return "no OK button";
+    }
+    RECT r{};
+    GetWindowRect(ok, &r);
+    HWND under = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return "box " + place(box) + ", OK " + place(ok) + (IsWindowVisible(ok) ? "" : " hidden") +
+           (IsWindowEnabled(ok) ? "" : " disabled") + "; under its centre: " +
+           (under == ok    ? "OK"
+            : under == box ? "the box"
+                           : narrow(className(under)) + " " + place(under));
+}
 
 // Worked out by hand from the stage's formulas and the rounding rule.
 const Row table[] = {
@@ -193,6 +218,7 @@ void checkMessage(const Copy &copy, const std::string &inputs, const std::wstrin
     } while (!closed && std::chrono::steady_clock::now() < deadline);
     check(closed && !copy.exited(), inputs + ": OK closes the message, the program goes on");
     if (!closed) {
+        std::printf("  (%s)\n", whereClicked(box, ok).c_str());
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         waitFor([&] { return copy.messageBoxes().empty(); });
     }
