@@ -15,8 +15,10 @@ cannot name different components.
     components.py buildinfo DIST CONTROL EPOCH COMMIT KIND OUT
                                                 the build environment, as Debian's .buildinfo
                                                 records it: every package that took part
-    components.py check-map windows MAP         the components the list says a static library
-                                                brings into Velmora.exe against the linker's map
+    components.py check-map ARTIFACT MAP        the components the list says a static library
+                                                brings into Velmora.exe ("windows") or the
+                                                installer's Uninstall.exe ("uninstall") against
+                                                the linker's map
 
 ARTIFACT is "windows", "page" or "deb"; the notices of "windows" end their lines
 with CR LF, as every Notepad shows them, and also name what the installer
@@ -73,10 +75,25 @@ def emscripten_version():
     return text.strip().strip('"')
 
 
+def listed_entries(artifact):
+    """The list's entries of an artifact; a name alone is the entry of that
+    name among Velmora.exe's ("windows"), which the artifact carries too."""
+    artifacts = json.loads(LIST.read_text(encoding="utf-8"))["artifacts"]
+    result = []
+    for entry in artifacts[artifact]:
+        if isinstance(entry, str):
+            found = [e for e in artifacts["windows"] if e["name"] == entry]
+            if not found:
+                sys.exit("components: %s names %s, which the list of windows lacks" % (artifact, entry))
+            entry = found[0]
+        result.append(entry)
+    return result
+
+
 def components(artifact):
     """The list's components of an artifact, each with its version and the
     paths of its texts resolved."""
-    listed = json.loads(LIST.read_text(encoding="utf-8"))["artifacts"][artifact]
+    listed = listed_entries(artifact)
     result = []
     for entry in listed:
         entry = dict(entry)
@@ -325,6 +342,19 @@ def spdx(dist, control, epoch, commit, kind):
                               "relatedSpdxElement": "SPDXRef-exe"})
     for entry in components("installer"):
         component("SPDXRef-installer", entry, "installer")
+    # The installer's Uninstall.exe, Velmora's own program, with what its
+    # static link brought in; not an artifact of its own, so no file here.
+    packages.append({
+        "SPDXID": "SPDXRef-uninstall", "name": "Uninstall.exe", "versionInfo": version,
+        "supplier": "Organization: Velmora", "downloadLocation": "NOASSERTION", "filesAnalyzed": False,
+        "licenseConcluded": own_license, "licenseDeclared": own_license, "copyrightText": own_copyright,
+        "primaryPackagePurpose": "APPLICATION",
+        "summary": "The program the installer writes to run its uninstaller and pass on its exit status",
+    })
+    relationships.append({"spdxElementId": "SPDXRef-installer", "relationshipType": "CONTAINS",
+                          "relatedSpdxElement": "SPDXRef-uninstall"})
+    for entry in components("uninstall"):
+        component("SPDXRef-uninstall", entry, "windows")
     buildinfo = [n for n in names if n.endswith(".buildinfo")]
     if buildinfo:
         artifact("SPDXRef-buildinfo", "velmora-buildinfo", one(r"velmora-.*\.buildinfo"), "OTHER",
@@ -474,7 +504,7 @@ def map_members(text):
 
 def map_faults(artifact, text):
     members = map_members(text)
-    listed = json.loads(LIST.read_text(encoding="utf-8"))["artifacts"][artifact]
+    listed = listed_entries(artifact)
     faults = []
     for entry in listed:
         if "linked" in entry and not any(re.fullmatch(entry["linked"], m) for m in members):

@@ -8,9 +8,14 @@
 ; close it as its close button would. When Velmora keeps running, the user
 ; says no, or the run is silent and nobody can be asked, they stop before
 ; changing anything, with a message (not shown when silent) and exit status
-; 32, ERROR_SHARING_VIOLATION. The uninstaller copies itself to the temporary
-; folder, starts the copy and returns 0 at once: its status is seen when it
-; is run in place, with "_?=" and the folder last on its command line.
+; 32, ERROR_SHARING_VIOLATION.
+;
+; NSIS's uninstaller, run as it stands, copies itself to the temporary folder,
+; starts the copy and returns 0 at once, before any of this script runs, so
+; whoever ran it would never see the 32. It is written as Uninstall.dat; the
+; Uninstall.exe that Programs and Features, a deployment tool or a user runs
+; is our own (packaging/uninstall): it makes the copy, runs it with "_?=",
+; waits and exits with its status.
 ;
 ; CPack runs it (packaging/velmora-installer.cmake) with:
 ;   VERSION       the version users see, "1.00"
@@ -20,6 +25,7 @@
 ;   ICON          the program's icon, also the installer's
 ;   STAGING       the staged install tree: Velmora.exe, COPYRIGHT.txt and
 ;                 NOTICES.txt at its top
+;   UNINSTALL     packaging/uninstall's Uninstall.exe, as built
 ;   OUTFILE       the installer to write
 
 Unicode true
@@ -70,6 +76,9 @@ LangString StillRunning ${LANG_RUSSIAN} "Velmora всё ещё работает,
 ; without one would write the literal text into the record.
 !ifndef COPYRIGHT
     !error "COPYRIGHT is not defined: pass -DCOPYRIGHT=<Velmora's copyright line>"
+!endif
+!ifndef UNINSTALL
+    !error "UNINSTALL is not defined: pass -DUNINSTALL=<packaging/uninstall's Uninstall.exe, built>"
 !endif
 VIProductVersion "${FILE_VERSION}"
 VIFileVersion "${FILE_VERSION}"
@@ -177,7 +186,8 @@ Section "Velmora"
     ; Velmora's copyright, and the licences of what Velmora.exe carries inside.
     File "${STAGING}/COPYRIGHT.txt"
     File "${STAGING}/NOTICES.txt"
-    WriteUninstaller "$INSTDIR\Uninstall.exe"
+    WriteUninstaller "$INSTDIR\Uninstall.dat"
+    File "/oname=Uninstall.exe" "${UNINSTALL}"
 
     ; One program, so no folder of its own: the shortcut sits in Programs.
     CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\Velmora.exe" "" "$INSTDIR\Velmora.exe" 0
@@ -206,8 +216,29 @@ Section "Uninstall"
     Delete "$INSTDIR\COPYRIGHT.txt"
     Delete "$INSTDIR\NOTICES.txt"
     Delete "$SMPROGRAMS\Velmora.lnk"
+    Delete "$INSTDIR\Uninstall.dat"
+    ; Uninstall.exe runs, waiting for this copy of the uninstaller: Windows
+    ; keeps a running program's file but lets it be moved on its drive. Into
+    ; the folder this copy runs from, it goes, with that folder, when Windows
+    ; next starts; where the temporary folder is on another drive, it and
+    ; the installed folder go then from where they are.
+    StrCpy $4 0
     Delete "$INSTDIR\Uninstall.exe"
+    ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+        ClearErrors
+        Rename "$INSTDIR\Uninstall.exe" "$EXEDIR\Uninstall.exe"
+        ${If} ${Errors}
+            Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
+            StrCpy $4 1
+        ${Else}
+            Delete /REBOOTOK "$EXEDIR\Uninstall.exe"
+        ${EndIf}
+    ${EndIf}
     ; Only if empty: whatever a user put there stays.
-    RMDir "$INSTDIR"
+    ${If} $4 = 1
+        RMDir /REBOOTOK "$INSTDIR"
+    ${Else}
+        RMDir "$INSTDIR"
+    ${EndIf}
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

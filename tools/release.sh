@@ -133,12 +133,21 @@ build() {
     # and each declared is there.
     "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/windows-build.log" ||
         return 1
+    "$python" "$src/packaging/components.py" check-map uninstall "$win/packaging/uninstall/Uninstall.map" \
+        >>"$log/windows-build.log" || return 1
+    # Uninstall.exe, built, not staged: NSIS keeps each file's time, so it
+    # takes the commit's as the staged files do.
+    local uninstall=$work/uninstall-stage
+    mkdir -p "$uninstall"
+    cp "$win/packaging/uninstall/Uninstall.exe" "$uninstall/"
+    normalise "$uninstall"
     local makensis
     makensis=$(grep '^VELMORA_MAKENSIS:' "$win/CMakeCache.txt" | cut -d= -f2-)
     "$makensis" -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILE_VERSION="$(
         grep '^CMAKE_PROJECT_VERSION:' "$win/CMakeCache.txt" | cut -d= -f2-).0" -DPUBLISHER=Velmora \
         -DCOPYRIGHT="$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)" \
-        -DICON="$src/assets/velmora.ico" -DSTAGING="$win_stage" -DOUTFILE="$dist/velmora-$version-win32-setup.exe" \
+        -DICON="$src/assets/velmora.ico" -DSTAGING="$win_stage" \
+        -DUNINSTALL="$uninstall/Uninstall.exe" -DOUTFILE="$dist/velmora-$version-win32-setup.exe" \
         "$src/packaging/velmora.nsi" >"$log/makensis.log" 2>&1 || { cat "$log/makensis.log"; return 1; }
     local copyright
     copyright=$(sed -n 's/^Copyright: */Copyright /p' "$src/packaging/copyright" | head -n 1)

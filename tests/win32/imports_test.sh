@@ -10,13 +10,17 @@
 # _FORTIFY_SOURCE: a checked call (__*_chk) linked in where "fortify" is
 # promised (cmake/hardening.cmake); else what holds is said: the flag in the
 # compile commands, and no call checked.
-#   imports_test.sh OBJDUMP Velmora.exe Velmora.map BUILD_DIR [PROMISES...]
+# The installer's Uninstall.exe is held to the same.
+#   imports_test.sh OBJDUMP PROGRAM MAP BUILD_DIR ARTIFACT [PROMISES...]
+# PROGRAM is Velmora.exe or Uninstall.exe, MAP its linker's map, ARTIFACT its
+# list in packaging/components.json ("windows" or "uninstall").
 set -uo pipefail
 objdump=$1
 exe=$2
 map=$3
 build_dir=$4
-shift 4
+artifact=$5
+shift 5
 promises=" $* "
 source "$(dirname "$0")/../lib/checks.sh"
 
@@ -121,10 +125,10 @@ fi
 # component declared as linked from an archive is in the map, and each
 # archive member known to carry another project's code (libssp, gdtoa in the
 # CRT, fast_float and Ryu in libstdc++) is declared.
-if out=$(/usr/bin/python3 "$(dirname "$0")/../../packaging/components.py" check-map windows "$map" 2>&1); then
+if out=$(/usr/bin/python3 "$(dirname "$0")/../../packaging/components.py" check-map "$artifact" "$map" 2>&1); then
     ok "$out"
 else
-    fail "the components inside Velmora.exe and packaging/components.json disagree:"
+    fail "the components inside ${exe##*/} and packaging/components.json disagree:"
     echo "$out"
 fi
 

@@ -8,11 +8,15 @@
 # again. While Velmora runs from there, the silent uninstaller and installer
 # stop, change nothing and leave it running; run by a user, each asks, closes
 # it and does its work. Installed again, the uninstaller, run as Programs
-# and Features runs it, takes all of it away.
-#   packages_test.sh BUILD_DIR SOURCE_DIR
+# and Features runs it, takes all of it away. Every uninstall is run in
+# each way it is started, the entry's command lines as a deployment tool runs
+# them (run_registered.exe) and Uninstall.exe /S as typed, and is waited for:
+# its status is 32 and all is still there, or 0 and all is gone.
+#   packages_test.sh BUILD_DIR SOURCE_DIR RUN_REGISTERED_EXE
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
+run_registered=$3
 source "$(dirname "$0")/../lib/checks.sh"
 finish() {
     echo
@@ -147,6 +151,10 @@ status=$?
 [ "$status" -eq 0 ] && ok "installer /S exits 0" || fail "installer /S exits $status"
 [ -f "$exe_here" ] && ok "installed $instdir\\Velmora.exe" || fail "no $instdir\\Velmora.exe"
 [ -f "$uninstaller_here" ] && ok "installed $instdir\\Uninstall.exe" || fail "no $instdir\\Uninstall.exe"
+[ -f "${uninstaller_here%.exe}.dat" ] && ok "installed $instdir\\Uninstall.dat, the uninstaller Uninstall.exe runs" ||
+    fail "no $instdir\\Uninstall.dat"
+cmp -s "$uninstaller_here" "$build_dir/packaging/uninstall/Uninstall.exe" &&
+    ok "installed Uninstall.exe is the build's" || fail "installed Uninstall.exe differs from the build's"
 for notice in COPYRIGHT.txt NOTICES.txt; do
     cmp -s "$(dirname "$exe_here")/$notice" "$work/zip/$top/$notice" && ok "installed $instdir\\$notice, the ZIP's" ||
         fail "no $instdir\\$notice as the ZIP has it"
@@ -241,8 +249,8 @@ prefix_processes() {
             echo "${process#/proc/}"
     done
 }
-# The uninstaller's copy, run from the temporary folder.
-uninstaller_copy='~nsu.*\.tmp.Un\.exe'
+# The uninstaller's copy that Uninstall.exe runs from the temporary folder.
+uninstaller_copy='Velmora-uninstall-[0-9-]*.Uninstaller\.exe'
 # Presses a key in the newest window whose name matches, once that many
 # such windows show (within 60 s).
 press() {
@@ -273,6 +281,7 @@ check_installed() {
     [ -f "$exe_here" ] && cmp -s "$exe_here" "$zipped_exe" || lost+=" Velmora.exe"
     [ "$(stat -c %z "$exe_here" 2>/dev/null)" = "$written" ] || lost+=" (Velmora.exe written)"
     [ -f "$uninstaller_here" ] || lost+=" Uninstall.exe"
+    [ -f "${uninstaller_here%.exe}.dat" ] || lost+=" Uninstall.dat"
     [ -f "$shortcut_here" ] || lost+=" the shortcut"
     [ "$(value UninstallString)" = "\"$instdir\\Uninstall.exe\"" ] || lost+=" the Programs and Features entry"
     [ -z "$lost" ] && ok "$1: all of it still installed" || fail "$1: lost$lost"
@@ -286,6 +295,7 @@ check_removed() {
     done <<EOF
 $exe_here|$instdir\Velmora.exe
 $uninstaller_here|$instdir\Uninstall.exe
+${uninstaller_here%.exe}.dat|$instdir\Uninstall.dat
 $(dirname "$exe_here")|the folder $instdir
 $shortcut_here|$shortcut
 EOF
@@ -294,11 +304,11 @@ EOF
 }
 
 # Silent, nobody can be asked: each stops with status 32, changing nothing,
-# and Velmora runs on. The uninstaller copies itself to the temporary folder,
-# starts the copy and returns 0 at once, as Programs and Features sees it;
-# the copy's status shows when it runs in place, with "_?=" and the folder
-# last on its command line, unquoted, as a batch file gives it.
-printf '@"%s\\Uninstall.exe" /S _?=%s\r\n' "$instdir" "$instdir" >"$(unix_path 'C:\')/uninstall-in-place.bat"
+# and Velmora runs on, however the uninstaller is started: its quiet command
+# line as a deployment tool runs it, and Uninstall.exe /S as typed, from a
+# batch file (cmd waits there for a program with a window, as it does not at
+# its prompt) and as wine starts it.
+printf '@"%s\\Uninstall.exe" /S\r\n' "$instdir" >"$(unix_path 'C:\')/uninstall.bat"
 wine "$instdir\\Velmora.exe" >/dev/null 2>&1 &
 find_velmora && ok "Velmora started from $instdir" || fail "Velmora did not start from $instdir"
 written=$(stat -c %z "$exe_here")
@@ -317,8 +327,9 @@ refused() {
     kill -0 "$velmora_pid" 2>/dev/null && ok "$name while Velmora runs: Velmora still runs" ||
         fail "$name while Velmora runs: Velmora was ended"
 }
-refused "uninstaller /S as Programs and Features runs it" 0 "$uninstaller_here" /S
-refused "uninstaller /S in place" 32 cmd /c 'C:\uninstall-in-place.bat'
+refused "QuietUninstallString as a deployment tool runs it" 32 "$run_registered" QuietUninstallString
+refused "Uninstall.exe /S from a batch file" 32 cmd /c 'C:\uninstall.bat'
+refused "Uninstall.exe /S" 32 "$uninstaller_here" /S
 refused "installer /S" 32 "$setup" /S
 
 # A user installs over it: Install on the folder's page, then OK to the
@@ -349,9 +360,11 @@ status=$?
     ok "installer wrote Velmora.exe anew" || fail "installer did not write Velmora.exe anew"
 find_velmora && ok "Finish starts the new Velmora" || fail "Finish did not start Velmora"
 
-# A user uninstalls it from Programs and Features: Uninstall, then OK to the
-# question, then Close. The uninstaller closes Velmora and takes all away.
-timeout 120 wine "$uninstaller_here"
+# A user uninstalls it from Programs and Features, which runs its
+# UninstallString: Uninstall, then OK to the question, then Close. The
+# uninstaller closes Velmora and takes all away, before it returns 0.
+timeout 180 wine "$run_registered" UninstallString &
+uninstall_pid=$!
 press "$uninstall_window" 1 Return && press "$uninstall_window" 2 Return &&
     ok "uninstaller of a running Velmora asks to close it" || fail "uninstaller of a running Velmora asks nothing"
 velmora_ends && ok "uninstaller closes Velmora once the user agrees" || fail "uninstaller left Velmora running"
@@ -361,19 +374,31 @@ for _ in $(seq 120); do
     sleep 0.5 # a poll, until the deadline
 done
 finish_with_return "$uninstall_window" "$uninstaller_copy" || fail "the uninstaller's last page did not close"
+wait "$uninstall_pid"
+status=$?
+[ "$status" -eq 0 ] && ok "UninstallString of a running Velmora exits 0" ||
+    fail "UninstallString of a running Velmora exits $status"
+check_removed "UninstallString of a running Velmora"
 timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
-check_removed "uninstaller of a running Velmora"
 
-# --- Installed again, then uninstalled as Programs and Features does: the
-# copy removes the files. Every process of the prefix has ended when
+# --- Installed again and uninstalled silently, in each way it is started:
+# all is gone once it returns 0. Every process of the prefix has ended when
 # wineserver -w returns.
-timeout 120 wine "$setup" /S
-status=$?
-[ "$status" -eq 0 ] && ok "installer /S again exits 0" || fail "installer /S again exits $status"
-timeout 120 wine "$uninstaller_here" /S
-status=$?
-[ "$status" -eq 0 ] && ok "uninstaller /S exits 0" || fail "uninstaller /S exits $status"
-timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of uninstalling"
-check_removed "uninstaller /S"
+removed() {
+    local name=$1
+    shift
+    timeout 120 wine "$setup" /S
+    status=$?
+    [ "$status" -eq 0 ] && ok "installer /S again, for $name: exits 0" ||
+        fail "installer /S again, for $name: exits $status"
+    timeout 120 wine "$@"
+    status=$?
+    [ "$status" -eq 0 ] && ok "$name exits 0" || fail "$name exits $status"
+    check_removed "$name"
+    timeout 120 wineserver -w || fail "the prefix's processes did not end within 120 s of $name"
+}
+removed "QuietUninstallString as a deployment tool runs it" "$run_registered" QuietUninstallString
+removed "Uninstall.exe /S from a batch file" cmd /c 'C:\uninstall.bat'
+removed "Uninstall.exe /S" "$uninstaller_here" /S
 
 finish
