@@ -17,9 +17,11 @@ hardening=" $* "
 no_checked_call=0
 
 # Whether every source of the program was compiled with _FORTIFY_SOURCE=2, as
-# the build's compile commands say.
+# the compile commands of the build that made it say (the package's build
+# folder, for the .deb's).
+compiled_in=$build_dir
 fortified_compile() {
-    local commands=$build_dir/compile_commands.json
+    local commands=$compiled_in/compile_commands.json
     [ -f "$commands" ] || return 1
     /usr/bin/python3 - "$commands" <<'PY'
 import json, sys
@@ -279,70 +281,144 @@ unreachable=$(grep -Ei '^[a-z]+://([^/]*\.)?(example\.[a-z]+|[^/]*\.invalid)(/|:
 grep -qF '<binary>velmora</binary>' "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" &&
     ok "metainfo provides the command velmora" || fail "metainfo does not provide the command velmora"
 
-# The .deb.
-if need dpkg-deb "package check" && need dpkg-shlibdeps "package dependencies"; then
-    (cd "$build_dir" && cpack -B "$work/deb" >"$work/cpack.log" 2>&1) || { fail "cpack"; cat "$work/cpack.log"; }
-    deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -n 1)
-    if [ -n "$deb" ]; then
-        contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-        for file in ./usr/bin/Velmora ./usr/share/applications/org.velmora.Velmora.desktop \
-            ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml \
-            ./usr/share/icons/hicolor/32x32/apps/org.velmora.Velmora.png \
-            ./usr/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png; do
-            grep -qx -- "$file" <<<"$contents" && ok "deb holds $file" || fail "deb lacks $file"
-        done
-        # name -> target
-        links=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ {print $6, $7, $8}')
-        for link in "./usr/bin/velmora -> Velmora" "./usr/share/man/man1/velmora.1.gz -> Velmora.1.gz"; do
-            grep -qxF -- "$link" <<<"$links" && ok "deb holds $link" || fail "deb lacks $link"
-        done
-        grep -q 'calc_driver\|_test\|bench' <<<"$contents" && fail "deb holds test tools" || ok "deb holds no test tools"
-        mkdir "$work/unpacked"
-        dpkg-deb -x "$deb" "$work/unpacked"
-        check_hardening "deb" "$work/unpacked/usr/bin/Velmora"
-        depends=$(dpkg-deb -f "$deb" Depends)
-        for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
-            grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
-        done
-        [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] &&
-            ok "deb recommends qt6-wayland and qt6-translations-l10n" ||
-            fail "deb recommends \"$(dpkg-deb -f "$deb" Recommends)\", not qt6-wayland, qt6-translations-l10n"
-        [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] && ok "deb version $version" ||
-            fail "deb version $(dpkg-deb -f "$deb" Version), not $version"
-        # Debian's checks: no error and no warning; the rest is shown.
-        if need lintian "Debian policy check"; then
-            status=0
-            lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
-                status=$?
-            # lintian validates the metainfo too, without the metainfo check's
-            # one allowance: its warning for that alone is let pass.
-            others=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -v ': appstream-metadata-validation-failed' || true)
-            if [ -z "$others" ] && { [ "$status" -eq 0 ] && ! grep -q '^[EW]: ' "$work/lintian.log" ||
-                [ "$no_home_page" -eq 1 ]; }; then
-                ok "lintian: no errors or warnings"
-                sed -n 's/^\([A-Z]\): /    lintian \1: /p' "$work/lintian.log"
-            else
-                fail "lintian (status $status)"
-                cat "$work/lintian.log"
-            fi
-            # Nor, at any level, a hardening tag for what the build promises.
-            # feature|lintian's tag
-            while IFS='|' read -r feature tag; do
-                promised "$feature" || continue
-                if [ "$tag" = hardening-no-fortify-functions ] && [ "$no_checked_call" -eq 1 ]; then
-                    continue # as found above: compiled in, with no call to check
-                fi
-                grep -q ": $tag\b" "$work/lintian.log" && fail "lintian: $tag" || ok "lintian: no $tag"
-            done <<'TAGS'
+# The .deb, as Debian's own tools build it from debian/: dpkg-buildpackage
+# -us -uc in a clean tree (the source as git sees it, uncommitted changes
+# included; outside a checkout, the source folder less what .gitignore names),
+# which gives the source package, the .deb, the .buildinfo and the .changes.
+# CPack makes no package on Linux: one way makes the .deb.
+if [ -f "$build_dir/CPackConfig.cmake" ]; then
+    fail "CPack is configured in this Linux build ($build_dir/CPackConfig.cmake): the .deb is dpkg-buildpackage's alone"
+else
+    ok "CPack makes no Linux package"
+fi
+# field|file|what must be there (a regular expression on one line)
+while IFS='|' read -r what file pattern; do
+    grep -Eq -- "$pattern" "$source_dir/$file" && ok "$file: $what" || fail "$file: no $what ($pattern)"
+done <<'SOURCE'
+built without root|debian/control|^Rules-Requires-Root: no$
+debhelper 13|debian/control|^ debhelper-compat \(= 13\),$
+dh with CMake|debian/rules|^	dh \$@ --buildsystem=cmake
+a machine-readable copyright file|debian/copyright|^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$
+SOURCE
+if need dpkg-buildpackage "package build" && need dh "package build (debhelper)" && need git "package build"; then
+    tree=$work/source/velmora
+    mkdir -p "$tree"
+    if git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
+        index=$work/index
+        cp "$(git -C "$source_dir" rev-parse --path-format=absolute --git-path index)" "$index"
+        GIT_INDEX_FILE=$index git -C "$source_dir" add -A
+        git -C "$source_dir" archive --format=tar "$(GIT_INDEX_FILE=$index git -C "$source_dir" write-tree)" |
+            tar -x -C "$tree"
+    else
+        tar -C "$source_dir" --exclude=./build --exclude=./dist --exclude=./fuzz-corpus --exclude=node_modules -c . |
+            tar -x -C "$tree"
+    fi
+    if (cd "$tree" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc) >"$work/dpkg-buildpackage.log" 2>&1; then
+        ok "dpkg-buildpackage -us -uc"
+    else
+        fail "dpkg-buildpackage -us -uc"
+        tail -n 40 "$work/dpkg-buildpackage.log"
+    fi
+    products=$work/source
+    changes=$products/velmora_${version}_amd64.changes
+    for file in "velmora_${version}_amd64.deb" "velmora_${version}_amd64.buildinfo" "velmora_${version}_amd64.changes" \
+        "velmora_${version}.dsc" "velmora_${version}.tar.xz"; do
+        [ -f "$products/$file" ] && ok "dpkg-buildpackage made $file" || fail "dpkg-buildpackage made no $file"
+        # The .changes names each of the others, with its checksum.
+        if [ -f "$changes" ] && [ "$file" != "${changes##*/}" ] && [ -f "$products/$file" ]; then
+            sum=$(sha256sum "$products/$file" | cut -d' ' -f1)
+            grep -qE "^ $sum [0-9]+ $file$" "$changes" && ok "the .changes names $file with its SHA-256" ||
+                fail "the .changes does not name $file with its SHA-256"
+        fi
+    done
+fi
+deb=$work/source/velmora_${version}_amd64.deb
+if [ -f "$deb" ]; then
+    contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    for file in ./usr/bin/Velmora ./usr/share/applications/org.velmora.Velmora.desktop \
+        ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml \
+        ./usr/share/icons/hicolor/32x32/apps/org.velmora.Velmora.png \
+        ./usr/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png \
+        ./usr/share/man/man1/Velmora.1.gz ./usr/share/doc/velmora/changelog.gz ./usr/share/doc/velmora/copyright \
+        ./usr/share/velmora/screenshots/org.velmora.Velmora.png; do
+        grep -qx -- "$file" <<<"$contents" && ok "deb holds $file" || fail "deb lacks $file"
+    done
+    # name -> target
+    links=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ {print $6, $7, $8}')
+    for link in "./usr/bin/velmora -> Velmora" "./usr/share/man/man1/velmora.1.gz -> Velmora.1.gz"; do
+        grep -qxF -- "$link" <<<"$links" && ok "deb holds $link" || fail "deb lacks $link"
+    done
+    grep -q 'calc_driver\|_test\|bench' <<<"$contents" && fail "deb holds test tools" || ok "deb holds no test tools"
+    # Every member owned by root, though nothing was built as root.
+    owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" {print $6 " " $2}')
+    [ -z "$owners" ] && ok "deb: every member owned by root/root" || fail "deb: members not root's: $owners"
+    # No maintainer script: the control archive is the control file and the
+    # checksums.
+    members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | LC_ALL=C sort | tr '\n' ' ')
+    [ "$members" = "control md5sums " ] && ok "deb: no maintainer script (control, md5sums)" ||
+        fail "deb: its control archive holds $members"
+    mkdir "$work/unpacked"
+    dpkg-deb -x "$deb" "$work/unpacked"
+    # The copyright file: Velmora's, then what is compiled in from others.
+    copyright=$work/unpacked/usr/share/doc/velmora/copyright
+    { [ "$(head -c "$(stat -c %s "$source_dir/debian/copyright")" "$copyright")" = "$(cat "$source_dir/debian/copyright")" ] &&
+        grep -q '^Files: fast_float/\*$' "$copyright"; } && ok "deb: copyright is Velmora's, then fast_float's" ||
+        fail "deb: copyright is not debian/copyright followed by the compiled-in components"
+    compiled_in=$(ls -d "$work"/source/velmora/obj-* 2>/dev/null | head -n 1)
+    check_hardening "deb" "$work/unpacked/usr/bin/Velmora"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
+        grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
+    done
+    # field|value (of its first line)
+    while IFS='|' read -r field value; do
+        got=$(dpkg-deb -f "$deb" "$field" | head -n 1)
+        [ "$got" = "$value" ] && ok "deb $field: $value" || fail "deb $field: \"$got\", not \"$value\""
+    done <<FIELDS
+Package|velmora
+Version|$version
+Section|science
+Priority|optional
+Maintainer|Velmora <packages@velmora.invalid>
+Recommends|qt6-wayland, qt6-translations-l10n
+Description|Push-pull valve output stage calculator
+FIELDS
+    # Debian's checks of the source, the .deb, the .buildinfo and the
+    # .changes together: nothing to report, pedantic and informational tags
+    # included; each override in debian/velmora.lintian-overrides says why.
+    # Experimental tags are noise (one flags the long lines of the tests'
+    # hand-written tables). Suppressed: out-of-date-standards-version, as
+    # the source states the newest Standards-Version that Debian 12's lintian
+    # knows, which Debian 13's lintian calls old (and a newer one would be a
+    # warning on Debian 12).
+    if need lintian "Debian policy check"; then
+        status=0
+        lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+            --suppress-tags out-of-date-standards-version "$changes" >"$work/lintian.log" 2>"$work/lintian.err" ||
+            status=$?
+        # lintian validates the metainfo too, without the metainfo check's
+        # one allowance: its warning for that alone is let pass.
+        others=$(grep -v ': appstream-metadata-validation-failed' "$work/lintian.log" || true)
+        if [ -z "$others" ] && { [ "$status" -eq 0 ] || [ "$no_home_page" -eq 1 ]; }; then
+            ok "lintian --pedantic --display-info: nothing to report on the source, .deb, .buildinfo and .changes"
+        else
+            fail "lintian (status $status)"
+            cat "$work/lintian.log" "$work/lintian.err"
+        fi
+        # Nor, at any level, a hardening tag for what the build promises.
+        # feature|lintian's tag
+        while IFS='|' read -r feature tag; do
+            promised "$feature" || continue
+            grep -q ": $tag\b" "$work/lintian.log" && fail "lintian: $tag" || ok "lintian: no $tag"
+        done <<'TAGS'
 bindnow|hardening-no-bindnow
 relro|hardening-no-relro
 pie|hardening-no-pie
 fortify|hardening-no-fortify-functions
 TAGS
-        fi
-    else
-        fail "no .deb was built"
     fi
+else
+    fail "no .deb was built"
 fi
 
 # The Windows version record, as configured for the build.

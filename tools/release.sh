@@ -86,33 +86,20 @@ build() {
     mkdir -p "$log"
     echo "release: building in $work"
 
-    # The Qt program, its screenshot, and the .deb.
-    local deb=$work/deb
-    cmake -S "$src" -B "$deb" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
-        >"$log/deb-configure.log" 2>&1 || { cat "$log/deb-configure.log"; return 1; }
-    cmake --build "$deb" -j "$jobs" >"$log/deb-build.log" 2>&1 || { cat "$log/deb-build.log"; return 1; }
-    cmake --install "$deb" --prefix "$work/shot" >/dev/null
-    bash "$src/tools/screenshot.sh" "$work/shot/bin/Velmora" "$work/screenshot.png" >"$log/screenshot.log" 2>&1 ||
-        { cat "$log/screenshot.log"; return 1; }
-    cmake -S "$src" -B "$deb" -DVELMORA_SCREENSHOT="$work/screenshot.png" >>"$log/deb-configure.log" 2>&1
-    cmake --build "$deb" -j "$jobs" >>"$log/deb-build.log" 2>&1
-    (cd "$deb" && cpack -G DEB -B "$work/cpack") >"$log/cpack.log" 2>&1 || { cat "$log/cpack.log"; return 1; }
-    local cpack_deb
-    cpack_deb=$(ls "$work"/cpack/*.deb)
-    # CPack's package again, as dpkg-deb writes it: the same files and control
-    # fields; the copyright file written from packaging/components.json, the
-    # md5sums anew in sorted order, the members owned by root, each time the
-    # commit's.
-    local stage=$work/deb-stage
-    dpkg-deb -R "$cpack_deb" "$stage"
-    "$python" "$src/packaging/components.py" notices-deb "$stage/usr/share/doc/velmora/copyright"
-    (cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' md5sum) \
-        >"$stage/DEBIAN/md5sums"
-    normalise "$stage"
-    local deb_name
-    deb_name=$(basename "$cpack_deb")
-    dpkg-deb --root-owner-group -Zxz -z9 --build "$stage" "$dist/$deb_name" >/dev/null
-    cp "$stage/DEBIAN/control" "$work/control"
+    # The .deb, as Debian's tools build it from the exported tree's debian/
+    # (dpkg-buildpackage -us -uc; the window's screenshot is taken there):
+    # the source package, the .deb, Debian's .buildinfo and .changes beside
+    # the tree, in WORK. The .buildinfo names the time of the build, so it
+    # and the .changes that names it stay there: the release's own
+    # velmora-VERSION.buildinfo records the build environment reproducibly.
+    (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) >"$log/dpkg-buildpackage.log" 2>&1 ||
+        { tail -n 60 "$log/dpkg-buildpackage.log"; return 1; }
+    local built_deb deb_name
+    built_deb=$(ls "$work"/velmora_*.deb)
+    deb_name=$(basename "$built_deb")
+    cp "$built_deb" "$dist/$deb_name"
+    dpkg-deb -f "$dist/$deb_name" >"$work/control"
+    local deb=$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
 
     local version
     version=$(sed -n 's/^inline constexpr std::string_view versionText = "\(.*\)";$/\1/p' \

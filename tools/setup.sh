@@ -20,8 +20,9 @@ build_packages=(
   locales
   # numbers are read by fast_float, compiled into every build from its headers
   libfast-float-dev
-  # the .deb: CPack reads its dependencies with dpkg-shlibdeps and file
-  dpkg-dev file
+  # the .deb, built from debian/ by dpkg-buildpackage with debhelper (its other
+  # build dependencies are above, and its screenshot's below)
+  dpkg-dev debhelper file
 )
 test_packages=(
   # clang with the sanitizers and libFuzzer; clang-format for the format check

@@ -67,10 +67,11 @@ with tempfile.TemporaryDirectory() as work:
     result = run("buildinfo", str(dist), str(control), "1766361600", "0" * 40, "release", str(buildinfo))
     check("components.py buildinfo runs", result.returncode == 0, result.stderr.strip())
     # The build environment: every tool that took part, by its package and
-    # version, with what it depends on (Emscripten's clang, lld and binaryen).
+    # version, with what it depends on (Emscripten's clang, lld and binaryen;
+    # the .deb's debhelper, whatever the list says).
     built_with = {line.strip().rstrip(",").split(" ")[0] for line in buildinfo.read_text(encoding="utf-8").splitlines()
                   if line.startswith(" ") and "(= " in line}
-    for tool in listed["build_packages"] + ["binaryen", "nodejs"]:
+    for tool in listed["build_packages"] + ["binaryen", "nodejs", "debhelper", "dpkg-dev"]:
         check("the build environment names %s" % tool, tool in built_with)
     check("the build environment names Emscripten's clang and lld",
           any(p.startswith("clang-") for p in built_with) and any(p.startswith("lld-") for p in built_with))
