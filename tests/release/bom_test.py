@@ -30,7 +30,9 @@ def load(name, path):
 
 checker = load("spdx_check", source / "tests/release/spdx_check.py")
 listed = json.loads((source / "packaging/components.json").read_text(encoding="utf-8"))
-packages = sorted({entry["debian"] for entries in listed["artifacts"].values() for entry in entries})
+# An artifact's entry is a component, or the name of one another artifact lists.
+packages = sorted({entry["debian"] for entries in listed["artifacts"].values() for entry in entries
+                   if isinstance(entry, dict)})
 missing = [p for p in packages + ["libc6", "libstdc++6"]
            if subprocess.run(["dpkg-query", "-W", p], capture_output=True).returncode != 0]
 if missing:
@@ -114,7 +116,10 @@ with tempfile.TemporaryDirectory() as work:
             ("SPDXRef-deb", "DEPENDS_ON", ["libc6", "libstdc++6"]),
             ("SPDXRef-deb", "CONTAINS", [e["name"] for e in listed["artifacts"]["deb"]]),
             ("SPDXRef-zip", "CONTAINS", ["Velmora.exe"]),
-            ("SPDXRef-installer", "CONTAINS", ["Velmora.exe"] + [e["name"] for e in listed["artifacts"]["installer"]])):
+            ("SPDXRef-installer", "CONTAINS",
+             ["Velmora.exe", "Uninstall.exe"] + [e["name"] for e in listed["artifacts"]["installer"]]),
+            # The installer's Uninstall.exe names the components of Velmora.exe's it was linked with.
+            ("SPDXRef-uninstall", "CONTAINS", listed["artifacts"]["uninstall"])):
         got = sorted(contains.get((owner, relation), []))
         check("%s %s %s" % (owner, relation, ", ".join(sorted(wanted))), got == sorted(wanted), got)
     for must in ("libstdc++", "libgcc", "winpthreads", "gdtoa", "musl", "libc++", "libc++abi", "compiler-rt",
