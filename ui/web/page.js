@@ -286,6 +286,7 @@ var Module = {};
         menu.setAttribute('role', 'menu');
         for (let i = 0; i + 2 < fields.length; i += 3) {
             const item = document.createElement('div');
+            item.id = 'copy-menu-' + (i / 3 + 1);
             item.setAttribute('role', 'menuitem');
             item.tabIndex = -1;
             item.textContent = fields[i];
