@@ -298,16 +298,17 @@ var Module = {};
             menu.append(item);
         }
         menuFrom = from;
-        document.body.append(menu);
+        root().append(menu);
         // Below the control it was opened from (below the first result where
         // the focus is on no control), kept inside the view where it fits.
         const at = (root().contains(from) && from !== root() ? from : made(names('results')[0]))
             .getBoundingClientRect();
         const size = menu.getBoundingClientRect();
+        const form = root().getBoundingClientRect();
         const left = Math.max(0, Math.min(at.left, document.documentElement.clientWidth - size.width));
         const top = at.bottom + size.height > innerHeight && at.top >= size.height ? at.top - size.height : at.bottom;
-        menu.style.left = left + scrollX + 'px';
-        menu.style.top = top + scrollY + 'px';
+        menu.style.left = left - form.left + 'px';
+        menu.style.top = top - form.top + 'px';
         menu.firstChild.focus({preventScroll: true});
         menu.scrollIntoView({block: 'nearest', inline: 'nearest'});
     };
