@@ -1000,6 +1000,13 @@ def copy_menu(b, check, url):
                 if opened_menu(b, way) != [["menuitem", words, False] for words in MENU_WORDS]:
                     got.append(state(b))
                     break
+                if item == 0:
+                    # Below the focused control, or the first result for the page.
+                    check.equal("copy menu from %s, by %s: below %s" % (place or "the page", how, place or "Label5"),
+                                b.js("""const r = document.getElementById(arguments[0]).getBoundingClientRect();
+                                    const m = document.getElementById('copy-menu').getBoundingClientRect();
+                                    return [Math.round(m.left - r.left), Math.round(m.top - r.bottom)];""",
+                                     place or "Label5"), [0, 0])
                 b.keys([DOWN] * item + [ENTER])
                 got.append(b.wait("return copied.length ? copied.pop() : null;"))
                 focus.append(focus_back(b, place))
