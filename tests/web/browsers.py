@@ -24,6 +24,7 @@ FIREFOX = "/usr/bin/firefox-esr"
 
 # WebDriver's key values.
 TAB, ENTER, ESCAPE, SHIFT, SPACE = "\ue004", "\ue007", "\ue00c", "\ue008", " "
+DOWN, UP, END, HOME, F10 = "\ue015", "\ue013", "\ue010", "\ue011", "\ue03a"
 
 
 def free_port():
@@ -47,6 +48,9 @@ class Browser:
     def type_into(self, element_id, text):
         self.js("const e = document.getElementById(arguments[0]); e.focus(); e.select();", element_id)
         self.keys(list(text) if text else ["\ue003"])  # Backspace empties a box
+
+    def shift_f10(self):
+        self.keys([F10], modifier=SHIFT)
 
     def center(self, element_id):
         return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
@@ -136,6 +140,13 @@ class Chromium(Browser):
         if modifier:
             chain.key_up(modifier)
         chain.perform()
+
+    def menu_key(self):
+        """The menu key, which WebDriver's keys lack, as the keyboard sends it
+        (Windows' virtual key 93), through the browser's own input."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.cdp("Input.dispatchKeyEvent", type=kind, key="ContextMenu", code="ContextMenu",
+                     windowsVirtualKeyCode=93, nativeVirtualKeyCode=93)
 
     def click(self, element_id):
         x, y = self.center(element_id)

@@ -8,7 +8,8 @@ landscape (Chromium's print to PDF); a shared link that means the same in
 every language; every part of the form reachable in a window about the
 form's width with a vertical scroll bar; the page's heading, description,
 strict script and manifest; a tablet's coarse pointer; and axe-core's rules
-in each state at desktop and phone sizes, light and dark.
+in each state (the keyboard's copy menu open among them) at desktop and
+phone sizes, light and dark.
     page_corners.py chromium|firefox BUILD_DIR AXE_JS
 Exits 0 when every check passed, 77 when a browser or driver is missing."""
 
@@ -26,9 +27,9 @@ import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
-from browsers import ENTER, TAB  # noqa: E402
+from browsers import DOWN, ENTER, TAB  # noqa: E402
 from page_test import (TITLE, TYPICAL, TYPICAL_SHOWN, Checks, Server,  # noqa: E402
-                       load, results, shown, type_inputs)
+                       load, opened_menu, results, shown, type_inputs)
 
 BOXES = ("Text1", "Text2", "Text3")
 RESULTS = ("Label5", "Label7", "Label11")
@@ -383,15 +384,19 @@ def tablet(b, check, url):
 
 
 def axe_states(b, check, url, axe, tag, set_viewport):
-    """axe-core's rules on the page at start, after Calculate and with the
+    """axe-core's rules on the page at start, after Calculate, with the
+    keyboard's copy menu open, its second item focused, and with the
     failure's dialog open, at desktop and phone sizes: no violation."""
     for width, height in ((1024, 768), (360, 740)):
         set_viewport(width, height)
-        for state in ("start", "after Calculate", "the dialog open"):
+        for state in ("start", "after Calculate", "the copy menu open", "the dialog open"):
             load(b, url)
-            if state == "after Calculate":
+            if state in ("after Calculate", "the copy menu open"):
                 type_inputs(b, TYPICAL)
                 press(b, "Command1")
+            if state == "the copy menu open":
+                check("axe, %s, %dx%d: the copy menu opens" % (tag, width, height), opened_menu(b, b.shift_f10))
+                b.keys([DOWN])
             elif state == "the dialog open":
                 open_failure(b)
             if not b.js("return typeof axe;") == "object":

@@ -24,7 +24,7 @@ import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browsers  # noqa: E402
-from browsers import ENTER, ESCAPE, SHIFT, SPACE, TAB  # noqa: E402
+from browsers import DOWN, END, ENTER, ESCAPE, HOME, SHIFT, SPACE, TAB, UP  # noqa: E402
 from harness import read_expected_form, read_expected_layout  # noqa: E402
 
 # What the window shows and says, from the one table every front end is
@@ -758,6 +758,7 @@ def chromium_only(check, page, url, server_url, layout):
                         shown(TYPICAL_SHOWN, SEPARATORS[language]))
             if language == "ru-RU":
                 check_reading(check, chromium_reading(b), "comma", "Chromium, ru-RU, after Calculate")
+                copy_menu_comma(b, check)
                 run_cases(b, check, ",", "Chromium, ru-RU")
                 comma_language(b, check, url, language)
         finally:
@@ -914,6 +915,163 @@ def results_whole_and_copied(b, check, url):
                     [want, False])
 
 
+MENU_WORDS = [item["words"] for item in FORM["copy_menu"]]
+# Where the keyboard can be in the form: each stop of the tab order, and the
+# page itself, where a press on a result leaves the focus.
+TAB_STOPS = ("Text1", "Text2", "Text3", "Command1", "Command2")
+
+
+def menu_ways(b):
+    """The keys that open the copy menu, as far as the browser's driver has
+    them: Firefox's WebDriver keys have no menu key."""
+    ways = [("Shift+F10", b.shift_f10)]
+    if hasattr(b, "menu_key"):
+        ways.insert(0, ("the menu key", b.menu_key))
+    return ways
+
+
+def listen_for_copies(b):
+    """Each copy from now on, as [the text it puts on the clipboard, whether
+    the page put it there], once the page has handled it."""
+    b.js("""if (!window.copied)
+            document.addEventListener('copy', e => copied.push([e.clipboardData.getData('text/plain'), e.defaultPrevented]));
+        window.copied = [];""")
+
+
+def opened_menu(b, way):
+    """The copy menu opened by `way`: [role, words, disabled] of each item,
+    once the focus is on its first; None if it did not open so."""
+    way()
+    return b.wait("""const m = document.querySelector('[role=menu]');
+        return m && document.activeElement === m.firstElementChild && m.getAttribute('id') === 'copy-menu' &&
+            [...m.children].map(e => [e.getAttribute('role'), e.textContent, e.getAttribute('aria-disabled') === 'true']);""")
+
+
+def focus_at(b, place):
+    if place:
+        b.js("document.getElementById(arguments[0]).focus();", place)
+    else:
+        b.click("Label5")
+
+
+def focus_back(b, place):
+    """Where the focus is once the menu has gone, waited for until it is at
+    `place` (the page itself for None)."""
+    return b.wait("""const f = document.activeElement, want = arguments[0];
+        return !document.querySelector('[role=menu]') && (want ? f && f.id === want : f === document.body)
+            && (want || 'the page');""", place or "") or state(b)["focus"]
+
+
+def page_at_rest(b):
+    """What the page is while no menu is open: the form's markup, the page's
+    elements and where Tab goes from Iam."""
+    return b.js("""return [document.querySelector('main').outerHTML,
+        [...document.body.querySelectorAll('*')].map(e => e.localName + '#' + e.id),
+        [...document.querySelectorAll('[tabindex]')].map(e => e.id + ' ' + e.tabIndex)];""")
+
+
+def copy_menu(b, check, url):
+    """The keyboard's copy menu: opened by each key from every tab stop and
+    from the page itself, it holds the form's items, each copying the form's
+    text, and gives the focus back; Esc and Tab close it, copying nothing;
+    what a failure did not show cannot be chosen; a click on an item copies
+    it; the page at rest and its tab order are as before."""
+    load(b, url)
+    rest = page_at_rest(b)
+    way = menu_ways(b)[-1][1]
+    check.equal("copy menu: before any result, its items there, none to be chosen", opened_menu(b, way),
+                [["menuitem", words, True] for words in MENU_WORDS])
+    listen_for_copies(b)
+    b.keys([ENTER, END, ENTER, ESCAPE])
+    check.equal("copy menu: before any result, Enter copies nothing; Esc gives the focus back",
+                [focus_back(b, FORM["first_focus"]), b.js("return copied;")], [FORM["first_focus"], []])
+    check.equal("copy menu: the page at rest as before it opened", page_at_rest(b), rest)
+
+    type_inputs(b, TYPICAL)
+    b.click("Command1")
+    rest = page_at_rest(b)
+    listen_for_copies(b)
+    want = [[item["point"], True] for item in FORM["copy_menu"]]
+    for place in TAB_STOPS + (None,):
+        for how, way in menu_ways(b):
+            got, focus = [], []
+            for item in range(len(MENU_WORDS)):
+                focus_at(b, place)
+                if opened_menu(b, way) != [["menuitem", words, False] for words in MENU_WORDS]:
+                    got.append(state(b))
+                    break
+                if item == 0:
+                    # Below the focused control, or the first result for the page.
+                    check.equal("copy menu from %s, by %s: below %s" % (place or "the page", how, place or "Label5"),
+                                b.js("""const r = document.getElementById(arguments[0]).getBoundingClientRect();
+                                    const m = document.getElementById('copy-menu').getBoundingClientRect();
+                                    return [Math.round(m.left - r.left), Math.round(m.top - r.bottom)];""",
+                                     place or "Label5"), [0, 0])
+                b.keys([DOWN] * item + [ENTER])
+                got.append(b.wait("return copied.length ? copied.pop() : null;"))
+                focus.append(focus_back(b, place))
+            check.equal("copy menu from %s, by %s: each item copies the form's text" % (place or "the page", how),
+                        got, want)
+            check.equal("copy menu from %s, by %s: then the focus is back" % (place or "the page", how),
+                        focus, [place or "the page"] * len(want))
+
+    # Esc or Tab closes it, copying nothing, the box as it was.
+    for key in (ESCAPE, TAB):
+        b.js("const e = document.getElementById('Text2'); e.focus(); e.setSelectionRange(1, 2);")
+        opened_menu(b, way)
+        b.keys([DOWN, key])
+        back = focus_back(b, "Text2")
+        check.equal("copy menu: %s closes it, copies nothing, the box's text and selection kept"
+                    % ("Esc" if key == ESCAPE else "Tab"),
+                    [back, b.js("const e = document.getElementById('Text2');"
+                                "return [e.value, e.selectionStart, e.selectionEnd, copied];")],
+                    ["Text2", [TYPICAL[1], 1, 2, []]])
+    opened_menu(b, way)
+    b.click("copy-menu-2")
+    check.equal("copy menu: a click on an item copies it", [b.wait("return copied.length ? copied.pop() : null;"),
+                                                           focus_back(b, "Text2")], [want[1], "Text2"])
+    check.equal("copy menu: the page at rest as before, the results out of Tab's way", page_at_rest(b), rest)
+    b.js("document.getElementById('Text1').focus();")
+    visited = []
+    for _ in range(4):
+        b.keys([TAB])
+        visited.append(state(b)["focus"])
+    check.equal("copy menu: Tab after it visits the boxes, then the buttons", visited, list(TAB_STOPS[1:]))
+
+    # A failure's message is modal: the keys open nothing over it. After it
+    # only what is shown can be chosen, and "all" copies that.
+    type_inputs(b, ("120", "0", "50"))
+    b.click("Command1")
+    b.wait("return document.getElementById('message').open;")
+    way()
+    b.keys([ENTER])
+    focus_back(b, "Text2")
+    check("copy menu: the keys open nothing over a message", b.js(
+        "return !document.querySelector('[role=menu]') && !copied.length;"), state(b))
+    check.equal("copy menu: after 120 / 0 / 50, Pa's item not to be chosen", opened_menu(b, way),
+                [["menuitem", words, words == MENU_WORDS[2]] for words in MENU_WORDS])
+    b.keys([DOWN, DOWN, ENTER])
+    check.equal("copy menu: Enter on it copies nothing and leaves the menu open", b.js(
+        "return [document.activeElement.id, copied];"), ["copy-menu-3", []])
+    b.keys([DOWN, ENTER])
+    check.equal("copy menu: after 120 / 0 / 50, all copies what is shown",
+                b.wait("return copied.length ? copied.pop() : null;"), ["Raa (Ohm) -1666.7; Pout (W) -2.6", True])
+
+
+def copy_menu_comma(b, check):
+    """Under a decimal comma each item copies the form's text with it; each
+    reached from the first by Up, round from the first to the last."""
+    listen_for_copies(b)
+    got = []
+    for item in range(len(MENU_WORDS)):
+        b.js("document.getElementById('Text1').focus();")
+        opened_menu(b, menu_ways(b)[0][1])
+        b.keys([DOWN, HOME] + [UP] * (len(MENU_WORDS) - item) + [ENTER])
+        got.append(b.wait("return copied.length ? copied.pop() : null;"))
+    check.equal("copy menu under a comma: each item copies the form's text", got,
+                [[item["comma"], True] for item in FORM["copy_menu"]])
+
+
 def main():
     which, build, expected = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
     page = build / "index.html"
@@ -935,6 +1093,7 @@ def main():
                 check_reading(check, chromium_reading(b), "point", "Chromium after Calculate")
                 run_cases(b, check, ".", "Chromium")
                 results_whole_and_copied(b, check, url)
+                copy_menu(b, check, url)
             finally:
                 b.close()
             chromium_only(check, page, url, server, layout)
@@ -949,6 +1108,7 @@ def main():
                 check_reading(check, firefox_reading(b), "point", "Firefox after Calculate", names_only=True)
                 run_cases(b, check, ".", "Firefox")
                 results_whole_and_copied(b, check, url)
+                copy_menu(b, check, url)
                 phone(b, check, url, layout, 360, 740, b.viewport, b.touch)
                 b.viewport(1024, 768)
                 load(b, url)
@@ -961,6 +1121,7 @@ def main():
                 type_inputs(b, TYPICAL)
                 b.click("Command1")
                 check.equal("ru-RU: the separator of the language", results(b), shown(TYPICAL_SHOWN, ","))
+                copy_menu_comma(b, check)
                 check_reading(check, firefox_reading(b), "comma", "Firefox, ru-RU, after Calculate", names_only=True)
                 run_cases(b, check, ",", "Firefox, ru-RU")
                 comma_language(b, check, url, "ru-RU")

@@ -143,6 +143,25 @@ EMSCRIPTEN_KEEPALIVE const char *velmora_link_text(const char *text)
     return answer.c_str();
 }
 
+// The keyboard's copy menu for the results as the page shows them: for each
+// item its words, what it copies and whether it can be chosen ("1" or "0"),
+// parted by U+001F, in the menu's order.
+EMSCRIPTEN_KEEPALIVE const char *velmora_copy_menu(const char *raa, const char *pout, const char *pa)
+{
+    answer.clear();
+    for (const ui::CopyMenuItem &item : ui::keyboardCopyMenu({raa, pout, pa})) {
+        if (!answer.empty()) {
+            answer += fieldEnd;
+        }
+        answer += item.words;
+        answer += fieldEnd;
+        answer += item.copied;
+        answer += fieldEnd;
+        answer += item.enabled ? "1" : "0";
+    }
+    return answer.c_str();
+}
+
 // Exit.
 EMSCRIPTEN_KEEPALIVE const char *velmora_exit()
 {

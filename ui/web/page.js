@@ -237,6 +237,137 @@ var Module = {};
         }
     });
 
+    // The keyboard's copy menu: the menu key or Shift+F10 wherever the focus
+    // is in the form (or on the page itself, where a press on a result leaves
+    // it) opens the form's menu below the focused control, which copies a
+    // result or all of them as one line. The results keep out of Tab's way,
+    // as on the desktop; the menu is made only while it is open, so the page
+    // at rest and its tab order are as they were. The focus goes into it, and
+    // back where it was once an item is chosen or the menu is left by Esc or
+    // Tab.
+    const opensMenu = event => !event.repeat && !event.altKey && !event.ctrlKey && !event.metaKey &&
+        (event.key === 'ContextMenu' ? !event.shiftKey : event.key === 'F10' && event.shiftKey);
+    let copying = null;
+    // What an item copies goes on the clipboard by a copy the page makes
+    // itself, so that it needs no permission; any other copy is the browser's.
+    document.addEventListener('copy', event => {
+        if (copying !== null) {
+            event.clipboardData.setData('text/plain', copying);
+            event.preventDefault();
+        }
+    });
+    const copy = text => {
+        copying = text;
+        try {
+            document.execCommand('copy');
+        } finally {
+            copying = null;
+        }
+    };
+    let menu = null;
+    let menuFrom = null;
+    const closeMenu = giveBack => {
+        const from = menuFrom;
+        const open = menu;
+        menu = menuFrom = null;
+        if (open) {
+            if (giveBack && from && from.isConnected && from !== document.body) {
+                from.focus({preventScroll: true});
+            }
+            open.remove();
+        }
+    };
+    const openMenu = from => {
+        const shown = names('results').map(name => made(name).textContent);
+        const fields = Module['ccall']('velmora_copy_menu', 'string', ['string', 'string', 'string'], shown)
+            .split('\x1f');
+        menu = document.createElement('div');
+        menu.id = 'copy-menu';
+        menu.setAttribute('role', 'menu');
+        for (let i = 0; i + 2 < fields.length; i += 3) {
+            const item = document.createElement('div');
+            item.id = 'copy-menu-' + (i / 3 + 1);
+            item.setAttribute('role', 'menuitem');
+            item.tabIndex = -1;
+            item.textContent = fields[i];
+            if (fields[i + 2] === '1') {
+                item.dataset.copied = fields[i + 1];
+            } else {
+                item.setAttribute('aria-disabled', 'true');
+            }
+            menu.append(item);
+        }
+        menuFrom = from;
+        root().append(menu);
+        // Below the control it was opened from (below the first result where
+        // the focus is on no control), kept inside the view where it fits.
+        const at = (root().contains(from) && from !== root() ? from : made(names('results')[0]))
+            .getBoundingClientRect();
+        const size = menu.getBoundingClientRect();
+        const form = root().getBoundingClientRect();
+        const left = Math.max(0, Math.min(at.left, document.documentElement.clientWidth - size.width));
+        const top = at.bottom + size.height > innerHeight && at.top >= size.height ? at.top - size.height : at.bottom;
+        menu.style.left = left - form.left + 'px';
+        menu.style.top = top - form.top + 'px';
+        menu.firstChild.focus({preventScroll: true});
+        menu.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    };
+    const choose = item => {
+        if (item.dataset.copied !== undefined) {
+            copy(item.dataset.copied);
+            closeMenu(true);
+        }
+    };
+    const menuKey = event => {
+        const items = [...menu.children];
+        const at = items.indexOf(document.activeElement);
+        const moveTo = {ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: items.length - 1}[event.key];
+        if (moveTo !== undefined) {
+            items[(moveTo + items.length) % items.length].focus();
+        } else if ((event.key === 'Enter' || event.key === ' ') && at >= 0) {
+            choose(items[at]);
+        } else if (event.key === 'Escape' || event.key === 'Tab') {
+            closeMenu(true);
+        } else if (!opensMenu(event)) {
+            return;
+        }
+        event.preventDefault();
+        event.stopPropagation();
+    };
+    document.addEventListener('keydown', event => {
+        if (menu && menu.contains(event.target)) {
+            menuKey(event);
+            return;
+        }
+        const from = document.activeElement;
+        const inForm = from === null || from === document.body || root().contains(from);
+        if (opensMenu(event) && inForm && !made('message').open) {
+            event.preventDefault();
+            whenStarted(() => {
+                if (!menu && document.activeElement === from) {
+                    openMenu(from);
+                }
+            });
+        }
+    });
+    // The browser's own menu, which the same keys ask for, stays shut over it.
+    document.addEventListener('contextmenu', event => {
+        if (menu && menu.contains(event.target)) {
+            event.preventDefault();
+        }
+    });
+    document.addEventListener('click', event => {
+        if (menu && menu.contains(event.target) && event.target.parentNode === menu) {
+            choose(event.target);
+        }
+    });
+    // Left for elsewhere, by the mouse or the browser, it closes where it is.
+    document.addEventListener('focusout', event => {
+        if (menu && menu.contains(event.target) && !menu.contains(event.relatedTarget)) {
+            closeMenu(false);
+        }
+    });
+
     // A shared address: its values are put in the boxes as text, as if typed,
     // and calculated once the program has started.
     const linked = () => {
