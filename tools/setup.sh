@@ -23,6 +23,8 @@ build_packages=(
   # the .deb, built from debian/ by dpkg-buildpackage with debhelper (its other
   # build dependencies are above, and its screenshot's below)
   dpkg-dev debhelper file
+  # which dpkg-buildpackage requires of every build, whatever debian/control says
+  build-essential
 )
 test_packages=(
   # clang with the sanitizers and libFuzzer; clang-format for the format check
