@@ -10,7 +10,7 @@
 set -euo pipefail
 
 build_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkgconf
   # the tests and benchmarks are configured with every build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the window (Qt Widgets; giflib decodes the chart when it is built), its
