@@ -14,8 +14,9 @@
 # (SPDX 2.3) and SHA256SUMS (sha256sum -c SHA256SUMS checks them).
 #
 # The tree is exported from git (git archive) into a folder of its own under
-# build/release (build/reproducible/a and b when checking), and built there in
-# folders of its own, never the presets' folders. Every time stamp is the
+# build/release (build/reproducible/a and b when checking), and built there
+# from its presets dist-linux, dist-windows and dist-web, in its own build
+# folders (build/dist-linux), never the working tree's. Every time stamp is the
 # commit's (SOURCE_DATE_EPOCH); the archives are written with sorted entries,
 # fixed owners and modes.
 set -euo pipefail
@@ -65,6 +66,7 @@ unset LANGUAGE
 umask 022
 jobs=$(nproc)
 python=/usr/bin/python3
+source tools/lib/preset.sh
 
 # Clamps every time stamp under a folder to the commit's, and gives its files
 # the modes a package has: 755 for folders and programs, 644 for the rest.
@@ -74,6 +76,10 @@ normalise() {
     find "$1" -type f ! -perm /111 -exec chmod 644 {} +
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
+
+# in_source COMMAND...: COMMAND in build's exported tree, whose presets, and
+# so whose build folders (build/dist-linux), are the exported tree's own.
+in_source() { (cd "$src" && "$@"); }
 
 # build WORK DIST: every artifact from the exported tree, in WORK, into DIST.
 build() {
@@ -85,17 +91,16 @@ build() {
     local log=$work/log
     mkdir -p "$log"
     echo "release: building in $work"
+    # Each artifact from its dist-* preset (in_source), every log in $log.
+    local preset_logs=$log preset_quiet=1
 
     # The Qt program, its screenshot, and the .deb.
-    local deb=$work/deb
-    cmake -S "$src" -B "$deb" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
-        >"$log/deb-configure.log" 2>&1 || { cat "$log/deb-configure.log"; return 1; }
-    cmake --build "$deb" -j "$jobs" >"$log/deb-build.log" 2>&1 || { cat "$log/deb-build.log"; return 1; }
+    local deb=$src/build/dist-linux
+    in_source configure_and_build dist-linux || return 1
     cmake --install "$deb" --prefix "$work/shot" >/dev/null
     bash "$src/tools/screenshot.sh" "$work/shot/bin/Velmora" "$work/screenshot.png" >"$log/screenshot.log" 2>&1 ||
         { cat "$log/screenshot.log"; return 1; }
-    cmake -S "$src" -B "$deb" -DVELMORA_SCREENSHOT="$work/screenshot.png" >>"$log/deb-configure.log" 2>&1
-    cmake --build "$deb" -j "$jobs" >>"$log/deb-build.log" 2>&1
+    in_source configure_and_build dist-linux -DVELMORA_SCREENSHOT="$work/screenshot.png" || return 1
     (cd "$deb" && cpack -G DEB -B "$work/cpack") >"$log/cpack.log" 2>&1 || { cat "$log/cpack.log"; return 1; }
     local cpack_deb
     cpack_deb=$(ls "$work"/cpack/*.deb)
@@ -119,11 +124,8 @@ build() {
         "$deb/generated/include/velmora/version.h")
 
     # Velmora.exe, its ZIP and its installer, from the same staged folder.
-    local win=$work/windows
-    cmake -S "$src" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >"$log/windows-configure.log" 2>&1 ||
-        { cat "$log/windows-configure.log"; return 1; }
-    cmake --build "$win" -j "$jobs" >"$log/windows-build.log" 2>&1 || { cat "$log/windows-build.log"; return 1; }
+    local win=$src/build/dist-windows
+    in_source configure_and_build dist-windows || return 1
     local win_stage=$work/windows-stage
     cmake --install "$win" --prefix "$win_stage" >/dev/null
     normalise "$win_stage"
@@ -131,7 +133,7 @@ build() {
     "$python" "$src/tools/release/zip_tree.py" "$win_stage" "velmora-$version-win32" "$dist/velmora-$version-win32.zip"
     # Each component the linker's map shows inside Velmora.exe is declared,
     # and each declared is there.
-    "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/windows-build.log" ||
+    "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/dist-windows-build.log" ||
         return 1
     local makensis
     makensis=$(grep '^VELMORA_MAKENSIS:' "$win/CMakeCache.txt" | cut -d= -f2-)
@@ -146,11 +148,8 @@ build() {
         { echo "release: the installer's version record lacks LegalCopyright \"$copyright\"" >&2; return 1; }
 
     # The page, with its manifest and service worker.
-    local web=$work/web
-    cmake -S "$src" -B "$web" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/emscripten.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DVELMORA_BUILD_TESTS=OFF >"$log/web-configure.log" 2>&1 ||
-        { cat "$log/web-configure.log"; return 1; }
-    cmake --build "$web" -j "$jobs" --target page >"$log/web-build.log" 2>&1 || { cat "$log/web-build.log"; return 1; }
+    local web=$src/build/dist-web
+    in_source configure_and_build dist-web || return 1
     local web_stage=$work/web-stage
     mkdir -p "$web_stage"
     cp "$web/index.html" "$web/manifest.webmanifest" "$web/sw.js" "$web_stage/"
