@@ -13,7 +13,6 @@ test:
 
 # The README's screenshot, from the release build.
 screenshot: setup
-	cmake --preset release >/dev/null
-	cmake --build --preset release --target Velmora -j $$(nproc)
+	bash tools/lib/preset.sh release -- --target Velmora
 	cmake --install build/release --prefix build/release/installed >/dev/null
 	bash tools/screenshot.sh build/release/installed/bin/Velmora docs/velmora.png

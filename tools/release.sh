@@ -14,8 +14,10 @@
 # (SPDX 2.3) and SHA256SUMS (sha256sum -c SHA256SUMS checks them).
 #
 # The tree is exported from git (git archive) into a folder of its own under
-# build/release (build/reproducible/a and b when checking), and built there in
-# folders of its own, never the presets' folders. Every time stamp is the
+# build/release (build/reproducible/a and b when checking), and built there:
+# the .deb by dpkg-buildpackage from its debian/, the rest from its presets
+# dist-windows and dist-web, in its own build folders (build/dist-windows),
+# never the working tree's. Every time stamp is the
 # commit's (SOURCE_DATE_EPOCH); the archives are written with sorted entries,
 # fixed owners and modes.
 set -euo pipefail
@@ -65,6 +67,7 @@ unset LANGUAGE
 umask 022
 jobs=$(nproc)
 python=/usr/bin/python3
+source tools/lib/preset.sh
 
 # Clamps every time stamp under a folder to the commit's, and gives its files
 # the modes a package has: 755 for folders and programs, 644 for the rest.
@@ -74,6 +77,10 @@ normalise() {
     find "$1" -type f ! -perm /111 -exec chmod 644 {} +
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
+
+# in_source COMMAND...: COMMAND in build's exported tree, whose presets, and
+# so whose build folders (build/dist-windows), are the exported tree's own.
+in_source() { (cd "$src" && "$@"); }
 
 # build WORK DIST: every artifact from the exported tree, in WORK, into DIST.
 build() {
@@ -85,6 +92,8 @@ build() {
     local log=$work/log
     mkdir -p "$log"
     echo "release: building in $work"
+    # Each artifact from its dist-* preset (in_source), every log in $log.
+    local preset_logs=$log preset_quiet=1
 
     # The .deb, as Debian's tools build it from the exported tree's debian/
     # (dpkg-buildpackage -us -uc; the window's screenshot is taken there):
@@ -106,11 +115,8 @@ build() {
         "$deb/generated/include/velmora/version.h")
 
     # Velmora.exe, its ZIP and its installer, from the same staged folder.
-    local win=$work/windows
-    cmake -S "$src" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >"$log/windows-configure.log" 2>&1 ||
-        { cat "$log/windows-configure.log"; return 1; }
-    cmake --build "$win" -j "$jobs" >"$log/windows-build.log" 2>&1 || { cat "$log/windows-build.log"; return 1; }
+    local win=$src/build/dist-windows
+    in_source configure_and_build dist-windows || return 1
     local win_stage=$work/windows-stage
     cmake --install "$win" --prefix "$win_stage" >/dev/null
     normalise "$win_stage"
@@ -118,10 +124,10 @@ build() {
     "$python" "$src/tools/release/zip_tree.py" "$win_stage" "velmora-$version-win32" "$dist/velmora-$version-win32.zip"
     # Each component the linker's map shows inside Velmora.exe is declared,
     # and each declared is there.
-    "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/windows-build.log" ||
+    "$python" "$src/packaging/components.py" check-map windows "$win/ui/win32/Velmora.map" >>"$log/dist-windows-build.log" ||
         return 1
     "$python" "$src/packaging/components.py" check-map uninstall "$win/packaging/uninstall/Uninstall.map" \
-        >>"$log/windows-build.log" || return 1
+        >>"$log/dist-windows-build.log" || return 1
     # Uninstall.exe, built, not staged: NSIS keeps each file's time, so it
     # takes the commit's as the staged files do.
     local uninstall=$work/uninstall-stage
@@ -142,11 +148,8 @@ build() {
         { echo "release: the installer's version record lacks LegalCopyright \"$copyright\"" >&2; return 1; }
 
     # The page, with its manifest and service worker.
-    local web=$work/web
-    cmake -S "$src" -B "$web" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/emscripten.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DVELMORA_BUILD_TESTS=OFF >"$log/web-configure.log" 2>&1 ||
-        { cat "$log/web-configure.log"; return 1; }
-    cmake --build "$web" -j "$jobs" --target page >"$log/web-build.log" 2>&1 || { cat "$log/web-build.log"; return 1; }
+    local web=$src/build/dist-web
+    in_source configure_and_build dist-web || return 1
     local web_stage=$work/web-stage
     mkdir -p "$web_stage"
     cp "$web/index.html" "$web/manifest.webmanifest" "$web/sw.js" "$web_stage/"

@@ -5,9 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh run
-mkdir -p build
-cmake --preset release >build/release-configure.log 2>&1 || { cat build/release-configure.log >&2; exit 1; }
-cmake --build --preset release --target Velmora -j "$(nproc)"
+source tools/lib/preset.sh
+configure_and_build release -- --target Velmora
 # Installed beside the build, as a user gets it: the program is wherever the
 # install rules put it, and no build-tree path is assumed here.
 cmake --install build/release --prefix build/release/installed >/dev/null

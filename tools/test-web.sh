@@ -14,6 +14,7 @@ steps_name="web: "
 jobs=$(nproc)
 [ "$jobs" -le 6 ] || jobs=6
 source tools/lib/steps.sh
+source tools/lib/preset.sh
 
 for tool in em++ node cmake ninja /usr/bin/python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -30,8 +31,8 @@ worse() {
 
 version=$(em++ --version 2>/dev/null | head -n1 | grep -o '[0-9][0-9.]*' | head -n1)
 s=0
-step "Emscripten $version: configure" configure_fresh ci-web &&
-    step "build: the page and the tests" cmake --build --preset ci-web -j "$jobs" &&
+step "Emscripten $version: configure" configure_preset --fresh ci-web &&
+    step "build: the page and the tests" build_preset ci-web &&
     step "tests: under node, in Chromium and in Firefox" run_ctest ci-web || s=$?
 worse "$s"
 

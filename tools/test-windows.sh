@@ -13,9 +13,10 @@ build=build/$preset # the preset's binaryDir
 mkdir -p build
 steps_name="windows: "
 source tools/lib/steps.sh
+source tools/lib/preset.sh
 
 configure() {
-    configure_fresh "$preset" && tail -n 1 "build/$preset-configure.log"
+    configure_preset --fresh "$preset" && tail -n 1 "build/$preset-configure.log"
 }
 
 packages() {
@@ -26,7 +27,7 @@ packages() {
 
 status=0
 step "configure (MinGW-w64, warnings are errors)" configure &&
-    step "build" cmake --build --preset "$preset" -j "$jobs" &&
+    step "build" build_preset "$preset" &&
     step "packages (ZIP and installer)" packages &&
     step "tests under Wine" run_ctest "$preset" || status=$?
 echo

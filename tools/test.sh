@@ -18,15 +18,7 @@ fuzz_seconds=${VELMORA_FUZZ_SECONDS:-30}
 jobs=$(nproc)
 started=$SECONDS
 source tools/lib/steps.sh
-
-# configure_and_build PRESET: a CI preset of CMakePresets.json, which holds
-# every option of the build.
-configure_and_build() {
-    local preset=$1 log=build/$1-configure.log
-    mkdir -p build
-    cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; return 1; }
-    cmake --build --preset "$preset" -j "$jobs"
-}
+source tools/lib/preset.sh
 
 # build_and_test PRESET: two steps, named by the preset without its "ci-"
 # ("dev" for ci-dev, built in build/ci-dev), the tests failing unrun when the

@@ -5,8 +5,6 @@
 #   step NAME COMMAND...   runs COMMAND; its status 0 passes, 77 skips, any
 #                          other fails; returns that status
 #   run_ctest PRESET       ctest --preset PRESET, a skipped test making it 77
-#   configure_fresh PRESET cmake --preset PRESET --fresh, its output kept in
-#                          build/PRESET-configure.log and shown when it fails
 #   steps_summary          the skipped and failed steps, then the line
 #                          "steps: N passed, N failed, N skipped"; fails when
 #                          a step failed
@@ -69,14 +67,6 @@ steps_summary() {
     for name in "${steps_failed_names[@]}"; do echo "failed: $name"; done
     echo "steps: $steps_passed passed, $steps_failed failed, $steps_skipped skipped"
     [ "$steps_failed" -eq 0 ]
-}
-
-# Afresh: a compiler named anew in a toolchain file reaches only a new cache.
-# The objects stay, so an unchanged build stays built.
-configure_fresh() {
-    local log=build/$1-configure.log
-    mkdir -p build
-    cmake --preset "$1" --fresh >"$log" 2>&1 || { cat "$log"; return 1; }
 }
 
 part_summary() {
