@@ -314,9 +314,8 @@ if [ -f "$bitmap_fonts/sserifer.fon" ] && [ -f "$bitmap_fonts/sserife.fon" ]; th
         fi
         for dpi in 120 144 192; do
             run "$dpi dpi, MS Sans Serif" "$dpi" . "$english" "Liberation Sans" --captions-only
-        done
-        for dpi in 144 192; do
-            check_icons "$dpi dpi" "$dpi"
+            # The prefix is at the run's dpi until the next run; 120 has been seen.
+            [ "$dpi" = 120 ] || check_icons "$dpi dpi" "$dpi"
         done
     else
         echo "FAIL: the bitmap MS Sans Serif could not be installed in $WINEPREFIX"
