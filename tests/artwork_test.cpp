@@ -13,6 +13,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -239,9 +241,6 @@ quint32 le32(const QByteArray &b, qsizetype at)
     return static_cast<quint32>(le16(b, at)) | (static_cast<quint32>(le16(b, at + 2)) << 16);
 }
 
-// The .ico's images: the three every Windows has shown, the same bytes as
-// ever, then 48 pixels in the same 16 colours and 256 pixels as a PNG (its
-// size written 0, its depth 32 bits), the desktops' own icons of those sizes.
 // The chart as generated here against the committed one, where
 // VELMORA_COMMITTED_DIR names the committed assets: where the generator runs
 // on another Qt than the one the assets were drawn with, its rasterizer
@@ -269,112 +268,14 @@ TEST(ChartAsGenerated, IsTheCommittedChartBarTheEdgesOfItsCurves)
         << differing << " pixels differ";
 }
 
-TEST(IconFile, FiveImagesOfTheirSizesAndDepths)
+// The window symbol drawn at the image's size: the icon's colours on a
+// transparent ground, the title bar and the window where they belong, lines
+// `line` pixels thick, and a top edge that steps down one pixel at a time
+// (a scaled-up image would step in blocks) by about a sixth of the size.
+void expectSymbolDrawnAt(const QImage &image, int line)
 {
-    const QByteArray ico = readFile(QStringLiteral("velmora.ico"));
-    ASSERT_GE(ico.size(), 6 + 5 * 16);
-    EXPECT_EQ(le16(ico, 0), 0);
-    EXPECT_EQ(le16(ico, 2), 1);
-    ASSERT_EQ(le16(ico, 4), 5);
-    const struct {
-        int size, colours, bits;
-        const char *sha256; // the image's bytes, for the first three
-    } expected[] = {
-        {32, 16, 4, "9feaf9043a9523d4c0058b25ae24187c3278968a5176680aa0cc910e3218f09f"},
-        {16, 16, 4, "c93ff421cca7a04bb87f7c24cc1aeee025b75851bc7b09b416af7c75c393651e"},
-        {32, 2, 1, "e493925ca81ef51eec6c602f8a445da7eee2627de1fd15bc3fcd1290564b2328"},
-        {48, 16, 4, nullptr},
-        {256, 0, 32, nullptr},
-    };
-    QByteArray images[5];
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        const qsizetype e = 6 + 16 * i;
-        EXPECT_EQ(static_cast<unsigned char>(ico[e]), expected[i].size & 0xFF);
-        EXPECT_EQ(static_cast<unsigned char>(ico[e + 1]), expected[i].size & 0xFF);
-        EXPECT_EQ(static_cast<unsigned char>(ico[e + 2]), expected[i].colours);
-        EXPECT_EQ(le16(ico, e + 4), 1) << "planes";
-        EXPECT_EQ(le16(ico, e + 6), expected[i].bits);
-        const qsizetype offset = le32(ico, e + 12);
-        const qsizetype length = le32(ico, e + 8);
-        ASSERT_LE(offset + length, ico.size());
-        images[i] = ico.mid(offset, length);
-        if (expected[i].sha256 != nullptr) {
-            EXPECT_EQ(QCryptographicHash::hash(images[i], QCryptographicHash::Sha256).toHex(),
-                      QByteArray(expected[i].sha256))
-                << "the image is not as it has always been";
-        }
-        if (expected[i].bits == 32) {
-            continue;
-        }
-        // The image's own header: width, doubled height (colour bits and mask), depth.
-        EXPECT_EQ(le16(ico, offset + 4), expected[i].size);
-        EXPECT_EQ(le16(ico, offset + 8), 2 * expected[i].size);
-        EXPECT_EQ(le16(ico, offset + 14), expected[i].bits);
-        const int rowBits = ((expected[i].size * expected[i].bits + 31) / 32) * 32;
-        const int maskBits = ((expected[i].size + 31) / 32) * 32;
-        EXPECT_EQ(length, 40 + 4 * expected[i].colours + (rowBits + maskBits) / 8 * expected[i].size);
-    }
-    // The images follow the directory, one after another.
-    EXPECT_EQ(le32(ico, 6 + 12), 6u + 5 * 16);
-    EXPECT_EQ(6 + 5 * 16 + images[0].size() + images[1].size() + images[2].size() + images[3].size() +
-                  images[4].size(),
-              ico.size());
-    EXPECT_EQ(images[4], readFile(QStringLiteral("velmora-256.png")))
-        << "the 256 pixel image is the desktops' PNG";
-
-    // Qt reads all five, and the 16-colour images have a transparent ground.
-    QBuffer buffer;
-    buffer.setData(ico);
-    QImageReader reader(&buffer, "ico");
-    EXPECT_EQ(reader.imageCount(), 5);
-    const QImage first = reader.read();
-    EXPECT_EQ(first.size(), QSize(32, 32));
-    EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
-    EXPECT_EQ(first.pixelColor(10, 8), QColor(0, 255, 255)) << "cyan title bar";
-    // 48 and 256 pixels: the desktops' icons of those sizes, pixel for pixel.
-    for (const auto &[index, size] : {std::pair{3, 48}, {4, 256}}) {
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(reader.jumpToImage(index));
-        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
-        QImage desktop(artworkDir() + QStringLiteral("/velmora-%1.png").arg(size));
-        desktop = desktop.convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(image.size(), QSize(size, size));
-        ASSERT_EQ(desktop.size(), QSize(size, size));
-        int differ = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const QRgb a = image.pixel(x, y), b = desktop.pixel(x, y);
-                differ += (qAlpha(a) == 0 && qAlpha(b) == 0) || a == b ? 0 : 1;
-            }
-        }
-        EXPECT_EQ(differ, 0) << "pixels that differ from velmora-" << size << ".png";
-    }
-}
-
-// The icon's PNGs, one for each size the desktops ask for, each drawn at its
-// size: lines as thick as a pixel of the 32 pixel icon, and a slant that
-// steps down one pixel at a time (a scaled-up image would step in blocks).
-struct IconCase {
-    int size;
-    int line;
-};
-
-void PrintTo(const IconCase &c, std::ostream *out)
-{
-    *out << c.size << " px, lines of " << c.line;
-}
-
-class IconPng : public ::testing::TestWithParam<IconCase> {};
-
-TEST_P(IconPng, TheWindowSymbolDrawnAtItsSize)
-{
-    const auto [size, line] = GetParam();
-    QImageReader reader(artworkDir() + QStringLiteral("/velmora-%1.png").arg(size));
-    EXPECT_EQ(reader.format(), QByteArray("png"));
-    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(size, size)) << reader.errorString().toStdString();
-
+    const int size = image.width();
+    ASSERT_EQ(image.height(), size);
     const QRgb black = qRgb(0, 0, 0), shadow = qRgb(128, 128, 128), silver = qRgb(192, 192, 192),
                cyan = qRgb(0, 255, 255), white = qRgb(255, 255, 255);
     for (int y = 0; y < size; ++y) {
@@ -442,6 +343,168 @@ TEST_P(IconPng, TheWindowSymbolDrawnAtItsSize)
     ASSERT_GE(firstTop, 0) << "no top edge";
     EXPECT_GE(32 * (previousTop - firstTop), 4 * size) << "the slant";
     EXPECT_LE(32 * (previousTop - firstTop), 6 * size) << "the slant";
+}
+
+// Pixels that differ between two images of one size, any two transparent
+// ones alike.
+int pixelsDiffering(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) {
+        return a.width() * a.height();
+    }
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differ += (qAlpha(p) == 0 && qAlpha(q) == 0) || p == q ? 0 : 1;
+        }
+    }
+    return differ;
+}
+
+// The .ico's images: the three every Windows has shown, the same bytes as
+// ever; 48 pixels in the same 16 colours; 16 to 64 pixels in 32 bits with
+// alpha, one for each size Windows asks for from 96 to 192 dpi, the window
+// symbol drawn at that size; and 256 pixels as a PNG (its size written 0,
+// its depth 32 bits), the desktops' own icon of that size.
+TEST(IconFile, TheImagesOfTheirSizesAndDepths)
+{
+    const QByteArray ico = readFile(QStringLiteral("velmora.ico"));
+    const struct {
+        int size, colours, bits;
+        int line;           // of the symbol drawn at the size
+        const char *sha256; // the image's bytes, for the first three
+    } expected[] = {
+        {32, 16, 4, 1, "9feaf9043a9523d4c0058b25ae24187c3278968a5176680aa0cc910e3218f09f"},
+        {16, 16, 4, 1, "c93ff421cca7a04bb87f7c24cc1aeee025b75851bc7b09b416af7c75c393651e"},
+        {32, 2, 1, 1, "e493925ca81ef51eec6c602f8a445da7eee2627de1fd15bc3fcd1290564b2328"},
+        {48, 16, 4, 2, nullptr},
+        {16, 0, 32, 1, nullptr},
+        {20, 0, 32, 1, nullptr},
+        {24, 0, 32, 1, nullptr},
+        {32, 0, 32, 1, nullptr},
+        {40, 0, 32, 1, nullptr},
+        {48, 0, 32, 2, nullptr},
+        {64, 0, 32, 2, nullptr},
+        {256, 0, 32, 8, nullptr},
+    };
+    constexpr int count = static_cast<int>(std::size(expected));
+    constexpr int png = count - 1;
+    ASSERT_GE(ico.size(), 6 + count * 16);
+    EXPECT_EQ(le16(ico, 0), 0);
+    EXPECT_EQ(le16(ico, 2), 1);
+    ASSERT_EQ(le16(ico, 4), count);
+    QByteArray images[count];
+    qsizetype next = 6 + 16 * count; // the images follow the directory, one after another
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const auto &want = expected[i];
+        const qsizetype e = 6 + 16 * i;
+        EXPECT_EQ(static_cast<unsigned char>(ico[e]), want.size & 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e + 1]), want.size & 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(ico[e + 2]), want.colours);
+        EXPECT_EQ(le16(ico, e + 4), 1) << "planes";
+        EXPECT_EQ(le16(ico, e + 6), want.bits);
+        const qsizetype offset = le32(ico, e + 12);
+        const qsizetype length = le32(ico, e + 8);
+        EXPECT_EQ(offset, next);
+        ASSERT_LE(offset + length, ico.size());
+        next = offset + length;
+        images[i] = ico.mid(offset, length);
+        if (want.sha256 != nullptr) {
+            EXPECT_EQ(QCryptographicHash::hash(images[i], QCryptographicHash::Sha256).toHex(),
+                      QByteArray(want.sha256))
+                << "the image is not as it has always been";
+        }
+        if (i == png) {
+            continue;
+        }
+        // The image's own header: width, doubled height (colour bits and mask), depth.
+        EXPECT_EQ(le16(ico, offset + 4), want.size);
+        EXPECT_EQ(le16(ico, offset + 8), 2 * want.size);
+        EXPECT_EQ(le16(ico, offset + 14), want.bits);
+        const int rowBytes = ((want.size * want.bits + 31) / 32) * 4;
+        const int maskBytes = ((want.size + 31) / 32) * 4;
+        EXPECT_EQ(length, 40 + 4 * want.colours + (rowBytes + maskBytes) * want.size);
+        if (want.bits != 32) {
+            continue;
+        }
+        // Alpha 0 or 255 alone, and 0 (on black) just where the mask says
+        // transparent: a reader that takes the mask shows the same.
+        const qsizetype pixels = offset + 40;
+        const qsizetype mask = pixels + qsizetype(rowBytes) * want.size;
+        int disagree = 0;
+        for (int y = 0; y < want.size; ++y) {
+            for (int x = 0; x < want.size; ++x) {
+                const qsizetype at = pixels + qsizetype(y) * rowBytes + 4 * x;
+                const auto alpha = static_cast<unsigned char>(ico[at + 3]);
+                const bool clear =
+                    (static_cast<unsigned char>(ico[mask + y * maskBytes + x / 8]) >> (7 - x % 8)) & 1;
+                const bool black = ico[at] == 0 && ico[at + 1] == 0 && ico[at + 2] == 0;
+                disagree += (alpha == 255 && !clear) || (alpha == 0 && clear && black) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(disagree, 0) << "pixels whose alpha and mask disagree";
+    }
+    EXPECT_EQ(next, ico.size()) << "bytes after the last image";
+    EXPECT_EQ(images[png], readFile(QStringLiteral("velmora-256.png")))
+        << "the 256 pixel image is the desktops' PNG";
+
+    // Qt reads them all: each the symbol drawn at its size on a transparent
+    // ground, the 16-colour images and the 32-bit ones of a size the same
+    // pixels, and those of the desktops' sizes the desktops' PNGs.
+    QBuffer buffer;
+    buffer.setData(ico);
+    QImageReader reader(&buffer, "ico");
+    EXPECT_EQ(reader.imageCount(), count);
+    std::map<int, QImage> firstOfSize;
+    for (int i = 0; i < count; ++i) {
+        const auto &want = expected[i];
+        SCOPED_TRACE(std::to_string(want.size) + " px, " + std::to_string(want.bits) + " bits");
+        ASSERT_TRUE(reader.jumpToImage(i));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(want.size, want.size));
+        if (want.bits == 1) {
+            continue; // black and white
+        }
+        expectSymbolDrawnAt(image, want.line);
+        QImage &first = firstOfSize[want.size];
+        if (first.isNull()) {
+            first = image;
+        } else {
+            EXPECT_EQ(pixelsDiffering(image, first), 0) << "pixels that differ from the 16-colour image";
+        }
+        QImage desktop(artworkDir() + QStringLiteral("/velmora-%1.png").arg(want.size));
+        if (!desktop.isNull()) {
+            EXPECT_EQ(pixelsDiffering(image, desktop.convertToFormat(QImage::Format_ARGB32)), 0)
+                << "pixels that differ from velmora-" << want.size << ".png";
+        }
+    }
+}
+
+// The icon's PNGs, one for each size the desktops ask for, each drawn at its
+// size: lines as thick as a pixel of the 32 pixel icon, and a slant that
+// steps down one pixel at a time (a scaled-up image would step in blocks).
+struct IconCase {
+    int size;
+    int line;
+};
+
+void PrintTo(const IconCase &c, std::ostream *out)
+{
+    *out << c.size << " px, lines of " << c.line;
+}
+
+class IconPng : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(IconPng, TheWindowSymbolDrawnAtItsSize)
+{
+    const auto [size, line] = GetParam();
+    QImageReader reader(artworkDir() + QStringLiteral("/velmora-%1.png").arg(size));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(size, size)) << reader.errorString().toStdString();
+    expectSymbolDrawnAt(image, line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IconPng,

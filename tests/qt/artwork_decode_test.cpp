@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,10 @@ TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
     QBuffer buffer;
     buffer.setData(ico);
     QImageReader reader(&buffer, "ico");
-    ASSERT_EQ(reader.imageCount(), 5);
-    const int widths[] = {32, 16, 32, 48};
-    for (int index = 0; index < 4; ++index) {
+    const int widths[] = {32, 16, 32, 48, 16, 20, 24, 32, 40, 48, 64};
+    constexpr int bitmaps = static_cast<int>(std::size(widths));
+    ASSERT_EQ(reader.imageCount(), bitmaps + 1);
+    for (int index = 0; index < bitmaps; ++index) {
         SCOPED_TRACE(index);
         const QImage ours = velmora::qt::decodeIconImage(ico, index);
         ASSERT_TRUE(reader.jumpToImage(index));
@@ -57,12 +59,12 @@ TEST(Artwork, TheIconImagesDecodeToTheSamePixelsAsQtsIcoReader)
         EXPECT_EQ(qAlpha(ours.pixel(0, ours.height() - 1)), 0);
         EXPECT_EQ(qAlpha(ours.pixel(ours.width() / 2, ours.height() / 2)), 255);
     }
-    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 4).isNull()) << "the PNG";
-    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, 5).isNull()) << "past the last image";
-    // The window's icon: every size but the PNG's.
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, bitmaps).isNull()) << "the PNG";
+    EXPECT_TRUE(velmora::qt::decodeIconImage(ico, bitmaps + 1).isNull()) << "past the last image";
+    // The window's icon: every size but the PNG's, once each.
     QList<QSize> sizes = velmora::qt::applicationIcon().availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {20, 20}, {24, 24}, {32, 32}, {40, 40}, {48, 48}, {64, 64}}));
     EXPECT_TRUE(velmora::qt::decodeIconImage(ico.left(60), 0).isNull()) << "truncated file";
     EXPECT_TRUE(velmora::qt::decodeIconImage(QByteArray(), 0).isNull());
 }

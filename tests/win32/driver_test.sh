@@ -23,6 +23,9 @@
 # window and its captions only. The face each run expects is stated here,
 # with --face.
 #
+# And at 96, 120, 144 and 192 dpi, the icons of Velmora's window
+# (check_icons), against the velmora.ico beside CHART_GIF (assets/).
+#
 #   driver_test.sh VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
 #   driver_test.sh --screenshot OUT.png VELMORA_EXE DRIVER_EXE CHART_GIF WORK_DIR
 #
@@ -47,6 +50,7 @@ fi
 velmora=$(realpath "$1")
 driver=$(realpath "$2")
 chart=$(realpath "$3")
+ico=$(dirname "$chart")/velmora.ico
 work=$(realpath -m "$4")
 
 skip() {
@@ -54,7 +58,7 @@ skip() {
     echo "0 passed, 0 failed"
     exit 77
 }
-for tool in wine wineboot wineserver Xvfb convert; do
+for tool in wine wineboot wineserver Xvfb convert xdotool xprop; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (run tools/setup.sh)"
 done
 [ -z "$screenshot" ] || command -v import >/dev/null 2>&1 || skip "import (ImageMagick) is not installed"
@@ -229,6 +233,31 @@ run() {
     fi
 }
 
+# check_icons LABEL DPI: Velmora.exe started alone in the run's prefix, at its
+# dpi; the icons Wine gives the X desktop for its window (_NET_WM_ICON, which
+# a taskbar and a window manager's title bar show) are the .ico's images of
+# the sizes Windows draws a window's icons at there (window_icons.py). Wine
+# cannot draw another process's icon, so the driver cannot judge them itself.
+check_icons() {
+    local label=$1 dpi=$2 window log=$work/icons-${1// /-}.log
+    "${locale_env[@]}" wine "$velmora" >/dev/null 2>&1 &
+    local pid=$!
+    # Its icons are set before the window is shown.
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' 2>/dev/null | head -n 1)
+    if [ -z "$window" ]; then
+        echo "FAIL: [$label] Velmora.exe showed no window for its icons to be read"
+        failed=$((failed + 1))
+    else
+        xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icons-$dpi.txt" 2>&1
+        /usr/bin/python3 "$(dirname "$0")/window_icons.py" "$label" "$ico" "$dpi" "$work/icons-$dpi.txt" |
+            tee "$log"
+        passed=$((passed + $(grep -c '^ok:' "$log")))
+        failed=$((failed + $(grep -c '^FAIL:' "$log")))
+    fi
+    wineserver -k >/dev/null 2>&1
+    wait "$pid" 2>/dev/null
+}
+
 # The live region's politeness is an annotation, which reaches Wine's
 # oleacc, whose IAccPropServices is a stub: its notes (WINEDEBUG) show that
 # the program made it, the run's checks that it went on. The driver annotates
@@ -244,7 +273,9 @@ for wanted in "the live region's polite setting:SetHwndProp .*{c12bcd8e-2a8e-495
         failed=$((failed + 1))
     fi
 done
+check_icons "96 dpi" 96
 run "120 dpi" 120 . "$english" "Liberation Sans"
+check_icons "120 dpi" 120
 
 if ! have_locale ru_RU && [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
     echo "generating the ru_RU.UTF-8 locale"
@@ -283,6 +314,8 @@ if [ -f "$bitmap_fonts/sserifer.fon" ] && [ -f "$bitmap_fonts/sserife.fon" ]; th
         fi
         for dpi in 120 144 192; do
             run "$dpi dpi, MS Sans Serif" "$dpi" . "$english" "Liberation Sans" --captions-only
+            # The prefix is at the run's dpi until the next run; 120 has been seen.
+            [ "$dpi" = 120 ] || check_icons "$dpi dpi" "$dpi"
         done
     else
         echo "FAIL: the bitmap MS Sans Serif could not be installed in $WINEPREFIX"

@@ -256,19 +256,31 @@ void checkIcon(HMODULE module)
     }
     const std::size_t images =
         group.size() < sizeof header ? 0 : (group.size() - sizeof header) / sizeof(GroupIconEntry);
-    check(header.type == 1 && header.count == 5 && images >= 5, "first icon group %s: %u image(s) (want 5)",
-          narrow(first).c_str(), header.count);
-
-    // The three images of old, then 48 pixels for 144 dpi and Explorer's
-    // large icons, and 256 pixels as a PNG (its size listed as 0).
+    // The three images of old, then 48 pixels in 16 colours; each size the
+    // title bar and the taskbar take from 96 to 192 dpi in 32 bits; and 256
+    // pixels as a PNG (its size listed as 0).
     struct ExpectedImage {
         int size;
         int colours;
         int bits;
         bool png;
     };
-    constexpr std::array<ExpectedImage, 5> expected{
-        {{32, 16, 4, false}, {16, 16, 4, false}, {32, 2, 1, false}, {48, 16, 4, false}, {256, 0, 32, true}}};
+    constexpr std::array<ExpectedImage, 12> expected{{{32, 16, 4, false},
+                                                      {16, 16, 4, false},
+                                                      {32, 2, 1, false},
+                                                      {48, 16, 4, false},
+                                                      {16, 0, 32, false},
+                                                      {20, 0, 32, false},
+                                                      {24, 0, 32, false},
+                                                      {32, 0, 32, false},
+                                                      {40, 0, 32, false},
+                                                      {48, 0, 32, false},
+                                                      {64, 0, 32, false},
+                                                      {256, 0, 32, true}}};
+    check(header.type == 1 && header.count == expected.size() && images >= expected.size(),
+          "first icon group %s: %u image(s) (want %zu)", narrow(first).c_str(), header.count,
+          expected.size());
+
     for (std::size_t i = 0; i < expected.size() && i < header.count && i < images; ++i) {
         const ExpectedImage &want = expected[i];
         GroupIconEntry entry;

@@ -41,17 +41,23 @@ struct Shape {
     int left, right, top, height, bar, line, rise, run;
 };
 
-// 16 and 32 pixels are drawn by hand, a pixel down every four columns, so
-// that the lowest corner and its shadow stay inside. Larger sizes take the
-// 32 pixel window's proportions, with a line as thick as one of its pixels
-// and a straight slant of the same drop.
+// 16, 20, 24 and 32 pixels are drawn by hand, a pixel down every four
+// columns, so that the lowest corner and its shadow stay inside. Every other
+// size takes the 32 pixel window's proportions, with a line as thick as one
+// of its pixels and a straight slant of the same drop.
 Shape shapeAt(int size)
 {
-    if (size < 32) {
+    switch (size) {
+    case 16:
         return {1, 13, 2, 9, 3, 1, 1, 4};
-    }
-    if (size == 32) {
+    case 20:
+        return {1, 16, 3, 12, 3, 1, 1, 4};
+    case 24:
+        return {2, 20, 3, 15, 4, 1, 1, 4};
+    case 32:
         return {3, 26, 5, 20, 5, 1, 1, 4};
+    default:
+        break;
     }
     const int left = 3 * size / 32;
     const int right = 27 * size / 32 - 1;
@@ -109,11 +115,14 @@ std::vector<int> symbol(int size)
     return px;
 }
 
-// One BMP image of the .ico: header, palette, colour bits bottom-up, mask.
+// One BMP image of the .ico: header, palette (none for 32 bits), colour bits
+// bottom-up, mask. 32 bits a pixel are blue, green, red and alpha: opaque
+// over the symbol, 0 (and black) on the ground, as the mask has it too, for
+// the readers that take the mask.
 QByteArray bmpImage(int size, int bits, const std::vector<int> &px)
 {
     QByteArray out;
-    const int colours = 1 << bits;
+    const int colours = bits == 32 ? 0 : 1 << bits;
     const int rowBytes = ((size * bits + 31) / 32) * 4;
     const int maskRowBytes = ((size + 31) / 32) * 4;
     put32(out, 40);
@@ -137,7 +146,7 @@ QByteArray bmpImage(int size, int bits, const std::vector<int> &px)
     }
     const auto index = [&](int x, int y) {
         const int v = px[static_cast<std::size_t>(y * size + x)];
-        if (bits == 4) {
+        if (bits >= 4) {
             return v < 0 ? 0 : v;
         }
         // Two colours: window and title bar white, outline and shadow black.
@@ -147,7 +156,15 @@ QByteArray bmpImage(int size, int bits, const std::vector<int> &px)
         QByteArray row(rowBytes, '\0');
         for (int x = 0; x < size; ++x) {
             const int v = index(x, y);
-            if (bits == 4) {
+            if (bits == 32) {
+                const QRgb c = px[static_cast<std::size_t>(y * size + x)] < 0
+                                   ? qRgba(0, 0, 0, 0)
+                                   : vga[static_cast<std::size_t>(v)];
+                row[4 * x] = static_cast<char>(qBlue(c));
+                row[4 * x + 1] = static_cast<char>(qGreen(c));
+                row[4 * x + 2] = static_cast<char>(qRed(c));
+                row[4 * x + 3] = static_cast<char>(qAlpha(c));
+            } else if (bits == 4) {
                 row[x / 2] = static_cast<char>(row[x / 2] | (x % 2 == 0 ? v << 4 : v));
             } else if (v) {
                 row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
@@ -201,14 +218,21 @@ QByteArray pngImage(int size)
 
 QByteArray iconFile()
 {
-    // The three images every Windows has shown since the first, then the
-    // larger two: 48 pixels in the same 16 colours, and 256 pixels as the
-    // PNG the desktops get, which Windows Vista and later read in an .ico.
+    // The three images every Windows has shown since the first, then 48
+    // pixels in the same 16 colours, for screens of 16 or 256 colours and the
+    // readers that know no more. Then each size the title bar, the taskbar
+    // and Explorer ask for from 96 to 192 dpi (16 and 32 at 100%, 20 and 40
+    // at 125%, 24 and 48 at 150%, 32 and 64 at 200%) in 32 bits with alpha,
+    // the depth Windows prefers at a size on a screen of 32-bit colour: each
+    // size there in one depth, so that no choice falls between a size and a
+    // depth. Last 256 pixels as the PNG the desktops get, which Windows Vista
+    // and later read in an .ico.
     struct Entry {
         int size;
         int bits; // 0: the PNG
     };
-    const Entry entries[] = {{32, 4}, {16, 4}, {32, 1}, {48, 4}, {256, 0}};
+    const Entry entries[] = {{32, 4},  {16, 4},  {32, 1},  {48, 4},  {16, 32}, {20, 32},
+                             {24, 32}, {32, 32}, {40, 32}, {48, 32}, {64, 32}, {256, 0}};
     constexpr int count = static_cast<int>(std::size(entries));
     std::vector<QByteArray> images;
     for (const Entry &e : entries) {

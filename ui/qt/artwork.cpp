@@ -1,6 +1,8 @@
 #include "artwork.h"
 
 #include <cstddef>
+#include <map>
+#include <utility>
 
 namespace velmora::qt {
 
@@ -37,12 +39,12 @@ QImage decodeIconImage(const QByteArray &ico, int index)
     const int width = static_cast<int>(little(ico, offset + 4, 4));
     const int height = static_cast<int>(little(ico, offset + 8, 4)) / 2; // colour rows, then mask rows
     const int bits = static_cast<int>(little(ico, offset + 14, 2));
-    if (width <= 0 || width > 256 || height <= 0 || height > 256 || (bits != 1 && bits != 4 && bits != 8) ||
-        little(ico, offset + 16, 4) != 0) {
+    if (width <= 0 || width > 256 || height <= 0 || height > 256 ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 32) || little(ico, offset + 16, 4) != 0) {
         return {};
     }
     const quint32 used = little(ico, offset + 32, 4);
-    const int colours = used != 0 ? static_cast<int>(used) : 1 << bits;
+    const int colours = bits == 32 ? 0 : used != 0 ? static_cast<int>(used) : 1 << bits;
     const qsizetype palette = offset + 40;
     const qsizetype colourRow = ((width * bits + 31) / 32) * 4;
     const qsizetype maskRow = ((width + 31) / 32) * 4;
@@ -52,10 +54,28 @@ QImage decodeIconImage(const QByteArray &ico, int index)
         return {};
     }
 
+    // 32 bits: blue, green, red and alpha, the mask left to the readers that
+    // know no alpha, unless every alpha is 0 (an image of before alpha).
+    bool alpha = false;
+    for (qsizetype at = pixels + 3; bits == 32 && !alpha && at < mask; at += 4) {
+        alpha = ico[at] != 0;
+    }
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         const int row = height - 1 - y; // bottom-up
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (bits == 32) {
+            for (int x = 0; x < width; ++x) {
+                const qsizetype at = pixels + row * colourRow + 4 * x;
+                const bool clear =
+                    (static_cast<quint8>(ico[mask + row * maskRow + x / 8]) >> (7 - x % 8)) & 1;
+                const auto a = alpha ? static_cast<quint8>(ico[at + 3]) : clear ? 0 : 255;
+                out[x] = a == 0 ? qRgba(0, 0, 0, 0)
+                                : qRgba(static_cast<quint8>(ico[at + 2]), static_cast<quint8>(ico[at + 1]),
+                                        static_cast<quint8>(ico[at]), a);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const int bit = x * bits;
             const auto byte = static_cast<quint8>(ico[pixels + row * colourRow + bit / 8]);
@@ -85,19 +105,25 @@ const QIcon &applicationIcon()
     static const QIcon icon = [] {
         const QByteArray ico = builtInIconFile();
         const int count = ico.size() >= 6 ? static_cast<int>(little(ico, 4, 2)) : 0;
-        QIcon built;
+        // One image a size, the one of the most colours: the 32-bit ones
+        // over the 16-colour ones, and those over the 2-colour one, which is
+        // for monochrome screens.
+        std::map<int, std::pair<quint16, QImage>> best;
         for (int index = 0; index < count && ico.size() >= 6 + 16 * (index + 1); ++index) {
-            // The 2-colour image is for monochrome screens: the 16-colour ones
-            // of the same sizes draw it better everywhere else.
             const quint16 bits = static_cast<quint16>(little(ico, 6 + 16 * index + 6, 2));
-            if (bits < 4 && !built.availableSizes().isEmpty()) {
-                continue;
-            }
             QImage image = decodeIconImage(ico, index);
             if (image.isNull()) {
-                break;
+                continue; // the PNG
             }
-            built.addPixmap(QPixmap::fromImage(std::move(image)));
+            auto &[bestBits, bestImage] = best[image.width()];
+            if (bestImage.isNull() || bits > bestBits) {
+                bestBits = bits;
+                bestImage = std::move(image);
+            }
+        }
+        QIcon built;
+        for (const auto &entry : best) {
+            built.addPixmap(QPixmap::fromImage(entry.second.second));
         }
         return built;
     }();

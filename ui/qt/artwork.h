@@ -9,9 +9,9 @@
 
 namespace velmora::qt {
 
-// The application icon, from the .ico's 16-colour images (32 x 32, 16 x 16
-// and 48 x 48; not its 256 pixel PNG), transparent where the icon's mask says
-// so; built once.
+// The application icon, from the .ico's bitmaps, one a size (16 to 64
+// pixels; not its 256 pixel PNG), the 32-bit one where a size has two;
+// built once.
 const QIcon &applicationIcon();
 
 // assets/velmora.ico as the program carries it: written into its read-only
@@ -19,7 +19,8 @@ const QIcon &applicationIcon();
 QByteArray builtInIconFile();
 
 // One image of an .ico file: the entry at `index`, decoded from its
-// uncompressed bitmap (1, 4 or 8 bits a pixel, with its AND mask). Null for
+// uncompressed bitmap (1, 4 or 8 bits a pixel with its AND mask, or 32 with
+// alpha, or with the mask where every alpha is 0). Null for
 // an index out of range, a PNG-compressed entry or a damaged file.
 QImage decodeIconImage(const QByteArray &ico, int index);
 

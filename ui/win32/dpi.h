@@ -9,11 +9,17 @@
 
 namespace velmora::win32 {
 
-// A function of user32 that only newer Windows has, or null.
+// A function of a loaded system DLL that only newer Windows has, or null.
+template <class Function> Function systemFunction(const wchar_t *module, const char *name)
+{
+    const HMODULE loaded = GetModuleHandleW(module);
+    const FARPROC proc = loaded != nullptr ? GetProcAddress(loaded, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
 template <class Function> Function user32Function(const char *name)
 {
-    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+    return systemFunction<Function>(L"user32.dll", name);
 }
 
 inline UINT dpiOf(HWND window)

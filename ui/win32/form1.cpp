@@ -228,6 +228,7 @@ Form1 *Form1::create(HINSTANCE instance)
     // without a redraw since nothing is shown yet: nothing is laid out twice.
     const UINT dpi = dpiOf(form->m_window);
     form->m_dpi = dpi;
+    form->showIcons();
     form->m_fonts = fontsFor(dpi);
     for (const ui::Control c : ui::readingOrder) {
         const std::size_t i = ui::indexOf(c);
@@ -304,7 +305,19 @@ void Form1::layout(UINT dpi, const POINT *at)
         showResult(result, windowText(control(result)));
     }
     drawPicture();
+    showIcons();
     sizeFrame(at);
+}
+
+void Form1::showIcons()
+{
+    GdiHandle<HICON> bigIcon(loadIconAt(m_instance, iconResource, false, m_dpi));
+    GdiHandle<HICON> smallIcon(loadIconAt(m_instance, iconResource, true, m_dpi));
+    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
+    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.get()));
+    // The old ones go once the window has let go of them.
+    m_bigIcon = std::move(bigIcon);
+    m_smallIcon = std::move(smallIcon);
 }
 
 void Form1::show()

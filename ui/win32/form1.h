@@ -83,9 +83,12 @@ private:
     // The frame sized for the client area at the window's dpi, its top-left
     // corner at `at` if given.
     void sizeFrame(const POINT *at = nullptr);
+    // The title bar's and the taskbar's icons drawn for the window's dpi
+    // (the class's are the system dpi's), given to the window.
+    void showIcons();
     // Lays the window out again when it moves to a screen of another dpi:
-    // places every control, remakes the fonts, rescales the chart and sizes
-    // the frame.
+    // places every control, remakes the fonts and the icons, rescales the
+    // chart and sizes the frame.
     void layout(UINT dpi, const POINT *at = nullptr);
 
     ui::Form1 m_form;
@@ -100,6 +103,8 @@ private:
     };
     std::vector<ResultFont> m_resultFonts;
     GdiHandle<HBITMAP> m_drawnChart;
+    GdiHandle<HICON> m_bigIcon;
+    GdiHandle<HICON> m_smallIcon;
     ScreenReaderNotes m_notes;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;

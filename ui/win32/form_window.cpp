@@ -18,6 +18,43 @@ RECT frameFor(const RECT &client, UINT dpi)
     return frame;
 }
 
+namespace {
+
+// A system metric at `dpi`. Before Windows 10 1607 the metrics are the
+// system dpi's, and so scaled from there.
+int metricAt(int metric, UINT dpi)
+{
+    static const auto forDpi = user32Function<int(WINAPI *)(int, UINT)>("GetSystemMetricsForDpi");
+    if (forDpi != nullptr) {
+        if (const int value = forDpi(metric, dpi); value > 0) {
+            return value;
+        }
+    }
+    const WindowDc screen(nullptr);
+    const int system = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    return MulDiv(GetSystemMetrics(metric), static_cast<int>(dpi), system > 0 ? system : 96);
+}
+
+} // namespace
+
+HICON loadIconAt(HINSTANCE instance, int icon, bool smallIcon, UINT dpi)
+{
+    const int width = metricAt(smallIcon ? SM_CXSMICON : SM_CXICON, dpi);
+    const int height = metricAt(smallIcon ? SM_CYSMICON : SM_CYICON, dpi);
+    // Where the .ico has no image of the size (175%: 28 and 56 pixels), the
+    // next larger one scaled down: LoadImage may take a smaller one and
+    // scale it up, jagged.
+    // Common Controls 6 has it (Windows Vista on), which the manifest asks for.
+    static const auto scaleDown = systemFunction<HRESULT(WINAPI *)(HINSTANCE, PCWSTR, int, int, HICON *)>(
+        L"comctl32.dll", "LoadIconWithScaleDown");
+    HICON loaded = nullptr;
+    if (scaleDown != nullptr &&
+        SUCCEEDED(scaleDown(instance, MAKEINTRESOURCEW(icon), width, height, &loaded))) {
+        return loaded;
+    }
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0));
+}
+
 bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, int icon)
 {
     WNDCLASSEXW form{};
@@ -25,12 +62,9 @@ bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, 
     form.lpfnWndProc = proc;
     form.hInstance = instance;
     if (icon != 0) {
-        form.hIcon =
-            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        form.hIconSm =
-            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        const UINT dpi = dpiOf(nullptr);
+        form.hIcon = loadIconAt(instance, icon, false, dpi);
+        form.hIconSm = loadIconAt(instance, icon, true, dpi);
     }
     form.hCursor = LoadCursorW(nullptr, arrowCursor());
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);

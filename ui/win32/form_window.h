@@ -19,9 +19,15 @@ inline constexpr DWORD formExStyle = 0;
 RECT frameFor(const RECT &client, UINT dpi);
 
 // Registers the form's class `name`, run by `proc`, with the arrow cursor, the
-// button face behind it and the icon of resource `icon` (0: none), and the
-// picture's class beside it; whether both could be.
+// button face behind it and the icon of resource `icon` (0: none) at the
+// system dpi, and the picture's class beside it; whether both could be.
 bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, int icon);
+
+// The icon of resource `icon` at the size Windows draws a window's big icon
+// (the taskbar's, Alt+Tab's) or its small one (the title bar's, `smallIcon`) at `dpi`:
+// the image of that size, else the next larger one scaled down. Null if
+// there is none. The caller destroys it.
+HICON loadIconAt(HINSTANCE instance, int icon, bool smallIcon, UINT dpi);
 
 // The control `spec` describes, as a child `id` of `parent`: a window of its
 // kind, with its caption, at its rectangle at `dpi`, in `font` (set without a

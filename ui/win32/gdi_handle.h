@@ -1,15 +1,24 @@
 #pragma once
 
-// Owners for what GDI lends: a GDI object (HFONT, HBITMAP), deleted when
-// replaced or when the owner goes; a window's device context, released; a
-// memory device context, deleted; an object selected into a device context,
-// the one it replaced put back. Never leaked per paint, on no path.
+// Owners for what GDI lends: a GDI object (HFONT, HBITMAP) or an icon the
+// program loaded (HICON), deleted when replaced or when the owner goes; a window's device context, released;
+// a memory device context, deleted; an object selected into a device context, the one it replaced put back.
+// Never leaked per paint, on no path.
 
 #include <windows.h>
 
 #include <utility>
 
 namespace velmora::win32 {
+
+inline void release(HGDIOBJ object)
+{
+    DeleteObject(object);
+}
+inline void release(HICON icon)
+{
+    DestroyIcon(icon);
+}
 
 template <class Handle> class GdiHandle {
 public:
@@ -28,7 +37,7 @@ public:
     void reset(Handle handle = nullptr)
     {
         if (m_handle != nullptr) {
-            DeleteObject(m_handle);
+            release(m_handle);
         }
         m_handle = handle;
     }
