@@ -631,12 +631,12 @@ TEST(Form1, OneResultIsSelectedAtATime)
 TEST(Form1, AnOldLinksNamesAreTheBoxes)
 {
     using velmora::ui::linkName;
-    std::string query = "?";
-    for (const Control box : {velmora::ui::iamBox, velmora::ui::ua0Box, velmora::ui::uaminBox}) {
-        query += (query.size() > 1 ? "&" : "") + std::string(linkName(box)) + "=";
-        query += box == velmora::ui::iamBox   ? velmora::expected::sharedLink.iam
-                 : box == velmora::ui::ua0Box ? velmora::expected::sharedLink.ua0
-                                              : velmora::expected::sharedLink.uamin;
+    const auto &link = velmora::expected::sharedLink;
+    std::string query;
+    for (const auto &[box, value] :
+         {std::pair{velmora::ui::iamBox, link.iam}, std::pair{velmora::ui::ua0Box, link.ua0},
+          std::pair{velmora::ui::uaminBox, link.uamin}}) {
+        query.append(query.empty() ? "?" : "&").append(linkName(box)).append("=").append(value);
     }
     EXPECT_EQ(query, velmora::expected::sharedLink.query);
     for (const auto &c : velmora::ui::controls) {
