@@ -128,4 +128,36 @@ inline constexpr std::array<CopyItem, 4> keyboardCopyMenu{{
 }};
 // clang-format on
 
+// What a window of the desktop and a page of the web do differently: the
+// button Enter presses in a box (none on the desktop, where neither button is
+// the window's default; Calculate on the page, as in any form of the web),
+// and what Exit does (the desktop program ends; the page starts over, its
+// boxes and results as at start, the focus where it starts).
+struct HostRule {
+    std::string_view host;
+    std::string_view enterInBox;
+    std::string_view exit;
+};
+// clang-format off
+inline constexpr std::array<HostRule, 2> hostRules{{
+    {"desktop", "", "ends"},
+    {"page", "Command1", "starts over"},
+}};
+// clang-format on
+
+// The controls whose text the mouse selects, to copy it, besides the boxes:
+// the results, one at a time (a selection begun in one, or in a box, takes
+// another result's away). No caption, button or the attribution.
+inline constexpr std::array<std::string_view, 3> mouseSelectable{"Label5", "Label7", "Label11"};
+
+// A link shared by an earlier build: the names it gives the boxes are the
+// form's own and stay whatever the captions say, so it still fills the boxes
+// (Text1, Text2, Text3) and calculates (Label5, Label7, Label11).
+struct SharedLink {
+    std::string_view query;
+    std::string_view iam, ua0, uamin;
+    std::string_view raa, pout, pa;
+};
+inline constexpr SharedLink sharedLink{"?Iam=120&Ua0=300&Uamin=30", "120", "300", "30", "9000", "13.8", "4"};
+
 } // namespace velmora::expected

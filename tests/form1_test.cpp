@@ -573,4 +573,75 @@ TEST(Form1, EnterOrSpacePressesAFocusedButtonAndNothingElse)
     }
 }
 
+std::string_view nameOf(std::optional<Control> c)
+{
+    return c ? velmora::ui::describe(*c).name : std::string_view();
+}
+
+// The table's rules of each host: what Enter in a box presses there, what
+// Exit does; on a page a button still takes the keys it takes on the desktop.
+TEST(Form1, EnterInABoxAndExitFollowTheHostsRules)
+{
+    using velmora::ui::Host;
+    using velmora::ui::Key;
+    using velmora::ui::pressedBy;
+    for (const auto &rule : velmora::expected::hostRules) {
+        SCOPED_TRACE(rule.host);
+        const Host host = rule.host == "page" ? Host::page : Host::desktop;
+        for (const Control box : {Control::Text1, Control::Text2, Control::Text3}) {
+            EXPECT_EQ(nameOf(pressedBy(box, Key::enter, host)), rule.enterInBox);
+            EXPECT_EQ(pressedBy(box, Key::space, host), std::nullopt);
+            EXPECT_EQ(pressedBy(box, Key::escape, host), std::nullopt);
+        }
+        for (const Control button : {Control::Command1, Control::Command2}) {
+            EXPECT_EQ(pressedBy(button, Key::enter, host), button);
+            EXPECT_EQ(pressedBy(button, Key::escape, host), std::nullopt);
+        }
+        const Response exit = Form1(".", host).Command2_Click();
+        EXPECT_EQ(exit.end, rule.exit == "ends");
+        EXPECT_EQ(exit.startOver, rule.exit == "starts over");
+        EXPECT_TRUE(exit.captions.empty() && exit.message.empty() && exit.announcement.empty());
+        // Calculate is the same on either host.
+        EXPECT_EQ(Form1(".", host).Command1_Click({"300", "400", "60"}).captions,
+                  Form1(".").Command1_Click({"300", "400", "60"}).captions);
+    }
+}
+
+// The results the mouse selects are the table's, one at a time: a selection
+// begun anywhere takes every other result's away, never a caption's or a
+// box's.
+TEST(Form1, OneResultIsSelectedAtATime)
+{
+    using velmora::ui::selectableResult;
+    using velmora::ui::takesSelectionFrom;
+    const auto &table = velmora::expected::mouseSelectable;
+    for (const auto &c : velmora::ui::controls) {
+        SCOPED_TRACE(std::string(c.name));
+        const bool listed = std::find(table.begin(), table.end(), c.name) != table.end();
+        EXPECT_EQ(selectableResult(c.id), listed);
+        for (const auto &other : velmora::ui::controls) {
+            EXPECT_EQ(takesSelectionFrom(c.id, other.id), other.id != c.id && selectableResult(other.id))
+                << other.name;
+        }
+    }
+}
+
+// The names a shared link gives the boxes are the form's own: an old link's
+// names are each box's, whatever the box's caption says now.
+TEST(Form1, AnOldLinksNamesAreTheBoxes)
+{
+    using velmora::ui::linkName;
+    const auto &link = velmora::expected::sharedLink;
+    std::string query;
+    for (const auto &[box, value] :
+         {std::pair{velmora::ui::iamBox, link.iam}, std::pair{velmora::ui::ua0Box, link.ua0},
+          std::pair{velmora::ui::uaminBox, link.uamin}}) {
+        query.append(query.empty() ? "?" : "&").append(linkName(box)).append("=").append(value);
+    }
+    EXPECT_EQ(query, velmora::expected::sharedLink.query);
+    for (const auto &c : velmora::ui::controls) {
+        EXPECT_EQ(linkName(c.id).empty(), c.kind != velmora::ui::ControlKind::textBox) << c.name;
+    }
+}
+
 } // namespace

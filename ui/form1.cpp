@@ -6,7 +6,7 @@
 
 namespace velmora::ui {
 
-Form1::Form1(std::string decimalSeparator) : m_separator(std::move(decimalSeparator))
+Form1::Form1(std::string decimalSeparator, Host host) : m_separator(std::move(decimalSeparator)), m_host(host)
 {
 }
 
@@ -45,7 +45,8 @@ Response Form1::Command1_Click(const BoxTexts &boxes) const
 Response Form1::Command2_Click() const
 {
     Response response;
-    response.end = true;
+    response.end = exitMeans(m_host) == ExitMeans::end;
+    response.startOver = exitMeans(m_host) == ExitMeans::startOver;
     return response;
 }
 

@@ -34,7 +34,8 @@ struct Caption {
 // shown). With a message, it takes back what a screen reader was told before,
 // shows the message as failureDialog says and, once it is closed, puts the
 // focus in `focus` (its text selected where `selectFocused` says so), then has
-// the announcement said (if not empty). Last it ends the program if `end` is set.
+// the announcement said (if not empty). Last it ends the program if `end` is
+// set, or starts it over if `startOver` is.
 struct Response {
     std::vector<Caption> captions;
     std::string message;
@@ -51,6 +52,9 @@ struct Response {
     // Windows: so for every box the message names.
     bool selectFocused = false;
     bool end = false;
+    // Every box and caption as the window starts (form1_layout.h), the focus
+    // at focusOrder's first, nothing said: a page's Exit (exitMeans).
+    bool startOver = false;
 };
 
 // The texts of the three boxes as they stand, as typed, in UTF-8.
@@ -64,8 +68,8 @@ class Form1 {
 public:
     // `decimalSeparator` is the user's regional one, as usableDecimalSeparator
     // gives it: the result captions are written with it, and the boxes read
-    // it as a decimal point beside ".".
-    explicit Form1(std::string decimalSeparator);
+    // it as a decimal point beside ".". `host` decides what Exit does.
+    explicit Form1(std::string decimalSeparator, Host host = Host::desktop);
 
     // The window's handlers: each returns what its front end then does.
 
@@ -87,13 +91,14 @@ public:
     // Where the decimal separator is a comma, the results are parted by
     // semicolons, so that "4533,3; Pout (W) 43,3" is heard as two numbers.
     Response Command1_Click(const BoxTexts &boxes) const;
-    // Exit: the program ends.
+    // Exit: the program ends; a page starts over (exitMeans).
     Response Command2_Click() const;
     // Load: nothing, so no front end raises it.
     void Form_Load() {}
 
 private:
     std::string m_separator;
+    Host m_host;
 };
 
 // The message a failed Calculate shows, in Russian, one sentence to a line:

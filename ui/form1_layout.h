@@ -308,16 +308,76 @@ constexpr bool pressesButton(Key key)
     return false;
 }
 
-// The button `key` presses while `focused` has the focus, if any.
+// Where the form runs: a window of the desktop, or a page of the web, whose
+// conventions differ in what Enter in a box and Exit do.
+enum class Host { desktop, page };
+
+// The button `key` presses while `focused` has the focus, if any. On a page
+// Enter in a box also presses Calculate, as in any form of the web.
 //   pressedBy(Control::Command1, Key::enter) -> Command1
 //   pressedBy(Control::Text1, Key::enter) -> none
-constexpr std::optional<Control> pressedBy(Control focused, Key key)
+//   pressedBy(Control::Text1, Key::enter, Host::page) -> Command1
+constexpr std::optional<Control> pressedBy(Control focused, Key key, Host host = Host::desktop)
 {
+    if (host == Host::page && key == Key::enter && describe(focused).kind == ControlKind::textBox) {
+        return calculateButton;
+    }
     if (describe(focused).kind != ControlKind::commandButton || !pressesButton(key)) {
         return std::nullopt;
     }
     return focused;
 }
+
+// What Exit does: the desktop program ends; a page, which cannot reliably
+// close itself, starts over, its boxes and results as the window starts and
+// the focus where it starts.
+enum class ExitMeans { end, startOver };
+constexpr ExitMeans exitMeans(Host host)
+{
+    return host == Host::page ? ExitMeans::startOver : ExitMeans::end;
+}
+
+// Whether the mouse selects `c`'s text, to copy it: a result's (besides a
+// box's, which every toolkit's box selects), never a caption's, a button's or
+// the attribution's.
+constexpr bool selectableResult(Control c)
+{
+    return c == raaLabel || c == poutLabel || c == paLabel;
+}
+
+// Whether a selection begun in `selecting` (by the mouse in a result, or in
+// a box) takes `other`'s away: one result is selected at a time, so that
+// Ctrl+C copies what was chosen last.
+constexpr bool takesSelectionFrom(Control selecting, Control other)
+{
+    return other != selecting && selectableResult(other);
+}
+
+// The names a shared link gives the boxes: ?Iam=120&Ua0=300&Uamin=30. They
+// are the link's own and never follow the captions: a link made before a
+// caption is reworded still fills the same boxes.
+struct LinkName {
+    Control box;
+    std::string_view name;
+};
+inline constexpr std::array<LinkName, 3> linkNames{{{iamBox, "Iam"}, {ua0Box, "Ua0"}, {uaminBox, "Uamin"}}};
+
+// A box's name in a shared link, or nothing for a control that is no box.
+//   linkName(Control::Text2) -> "Ua0"    linkName(Control::Label1) -> ""
+constexpr std::string_view linkName(Control c)
+{
+    for (const LinkName &link : linkNames) {
+        if (link.box == c) {
+            return link.name;
+        }
+    }
+    return {};
+}
+
+// How long a page's live region stays empty before an announcement is put in
+// it, in milliseconds: emptied first, so that the same results are announced
+// again, and long enough that a screen reader sees it empty.
+inline constexpr int liveRegionRestMilliseconds = 50;
 
 // The menus that copy the results, worded as the window's buttons are. The
 // right button on a shown result opens one of a single item, copyItem, which
@@ -340,6 +400,11 @@ struct MessageDialog {
     std::string_view button;
 };
 inline constexpr MessageDialog failureDialog{formTitle, MessageIcon::warning, "OK"};
+
+// What the desktop program says, in a box of the system's titled by its
+// name, where it cannot make its window at all.
+inline constexpr std::string_view programName = "Velmora";
+inline constexpr std::string_view noWindowMessage = "Velmora could not create its window.";
 
 // The faces of every caption, in order of preference, each taken only where
 // it is installed with Cyrillic letters: the bitmap "MS Sans Serif" has them
@@ -368,6 +433,10 @@ struct OutlineSuccessor {
     std::string_view outlineFace;
 };
 inline constexpr OutlineSuccessor captionOutlineSuccessor{"MS Sans Serif", "Microsoft Sans Serif"};
+// Where a toolkit has none of captionFaces: its own plain sans-serif face,
+// which a front end asks its toolkit for by that kind, not by a name.
+enum class FaceFallback { toolkitSansSerif };
+inline constexpr FaceFallback captionFaceFallback = FaceFallback::toolkitSansSerif;
 inline constexpr int captionWeight = 700;
 inline constexpr int cyrillicCharset = 204;
 

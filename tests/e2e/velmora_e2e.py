@@ -486,7 +486,8 @@ def run_at(dpi):
             got = wait_for(lambda: copy.results() == expected and copy.results(), f"results of {iam}, {ua0}, {uamin}")
             check(got == expected, f"{tag} {iam}, {ua0}, {uamin} by {way} gives {expected} (read {copy.results()})")
 
-        # Enter and Esc in a box press nothing.
+        # Enter and Esc in a box press nothing, as the table's desktop rule says.
+        desktop = FORM["hosts"]["desktop"]
         before = copy.results()
         copy.type_into(IAM, "999")
         for caption in (IAM, UA0, UAMIN):
@@ -498,7 +499,8 @@ def run_at(dpi):
         # they started would have set the results.
         copy.click(copy.box(IAM))
         copy.wait_focus("textBox", IAM)
-        check(copy.results() == before and copy.process.poll() is None, f"{tag} Enter and Esc in the boxes compute nothing")
+        check(desktop["enter_in_box"] == "" and copy.results() == before and copy.process.poll() is None,
+              f"{tag} Enter and Esc in the boxes compute nothing")
 
         # Iam = 0: the message, titled as the window and naming the Iam box;
         # the results of the Calculate before it are emptied; then the
@@ -516,9 +518,9 @@ def run_at(dpi):
               f"{tag} Calculate works after the message")
         check_reading(copy, tag, "point", "after Calculate of 300 / 400 / 60")
 
-        # Exit ends the process with status 0.
+        # Exit ends the process with status 0, as the table's desktop rule says.
         copy.click(copy.control("push button", EXIT))
-        check(copy.exit_status() == 0, f"{tag} Exit ends the process with status 0")
+        check(desktop["exit"] == "ends" and copy.exit_status() == 0, f"{tag} Exit ends the process with status 0")
 
         # Two copies side by side; the window's close ends each with status 0.
         first = session.start()

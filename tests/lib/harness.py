@@ -232,7 +232,9 @@ def read_expected_form(path=EXPECTED_FORM):
     comma: (...)}, ...] in reading order, "first_focus": "Text1", "cases":
     [{what, separator, inputs: (iam, ua0, uamin), results: (raa, pout, pa),
     announcement, message, focus}, ...], "mouse_copy_item": "Копировать",
-    "copy_menu": [{words, point, comma}, ...] in the keyboard menu's order}."""
+    "copy_menu": [{words, point, comma}, ...] in the keyboard menu's order,
+    "hosts": {"desktop": {enter_in_box, exit}, "page": {...}},
+    "mouse_selectable": ["Label5", ...], "shared_link": {query, inputs, results}}."""
     text = pathlib.Path(path).read_text(encoding="utf-8")
     block = re.search(r"readingOrder\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1)
     reading = []
@@ -252,5 +254,12 @@ def read_expected_form(path=EXPECTED_FORM):
         s = _strings(line)
         copy_menu.append({"words": s[0], "point": s[1], "comma": s[2]})
     mouse = re.search(r"mouseCopyItem = " + _LITERAL, text).group(1)
+    hosts = {}
+    for line in re.search(r"hostRules\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
+        s = _strings(line)
+        hosts[s[0]] = {"enter_in_box": s[1], "exit": s[2]}
+    selectable = _strings(re.search(r"mouseSelectable\{([^}]*)\}", text).group(1))
+    s = _strings(re.search(r"sharedLink\{([^}]*)\}", text).group(1))
+    link = {"query": s[0], "inputs": tuple(s[1:4]), "results": tuple(s[4:7])}
     return {"reading": reading, "first_focus": first, "cases": cases, "mouse_copy_item": mouse,
-            "copy_menu": copy_menu}
+            "copy_menu": copy_menu, "hosts": hosts, "mouse_selectable": selectable, "shared_link": link}

@@ -207,8 +207,11 @@ TEST_F(Form1Test, TypedTextsGiveTheThreeCaptions)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// As the table's desktop rule says: Enter in a box presses nothing.
 TEST_F(Form1Test, EnterAndEscInABoxComputeNothing)
 {
+    const velmora::expected::HostRule &desktop = velmora::expected::hostRules[0];
+    ASSERT_EQ(desktop.host, "desktop");
     form->widget<Control::Text1>()->setText(QStringLiteral("300"));
     form->widget<Control::Text2>()->setText(QStringLiteral("400"));
     form->widget<Control::Text3>()->setText(QStringLiteral("60"));
@@ -219,7 +222,7 @@ TEST_F(Form1Test, EnterAndEscInABoxComputeNothing)
             QTest::keyClick(box, key);
         }
     }
-    EXPECT_TRUE(form->widget<Control::Label5>()->text().isEmpty());
+    EXPECT_EQ(form->widget<Control::Label5>()->text().isEmpty(), desktop.enterInBox.empty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->widget<Control::Command1>()->isDefault() ||
                  form->widget<Control::Command1>()->autoDefault());
@@ -793,6 +796,25 @@ TEST_F(Form1Test, ANormalResultAfterALongOneLooksAsEver)
             EXPECT_NEAR(r.width() * dpr(), want.width, 0.5) << p.name;
         }
     }
+}
+
+// The mouse selects the text of the table's results and of no other label;
+// a selection in a box, as a press on another result, takes a result's away.
+TEST_F(Form1Test, TheMouseSelectsOnlyTheTablesResultsOneAtATime)
+{
+    const auto &table = velmora::expected::mouseSelectable;
+    for (const velmora::ui::ControlDescription &spec : velmora::ui::controls) {
+        if (auto *label = qobject_cast<QLabel *>(form->control(spec.id))) {
+            const bool listed = std::find(table.begin(), table.end(), spec.name) != table.end();
+            EXPECT_EQ(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse), listed) << spec.name;
+        }
+    }
+    calculate(QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("60"));
+    QLabel *raa = form->widget<Control::Label5>();
+    raa->setSelection(0, static_cast<int>(raa->text().size()));
+    ASSERT_TRUE(raa->hasSelectedText());
+    form->widget<Control::Text2>()->selectAll();
+    EXPECT_FALSE(raa->hasSelectedText()) << "a box's selection takes the result's away";
 }
 
 // A result is selected by mouse and copied by Ctrl+C, wherever the focus is,

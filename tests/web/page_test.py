@@ -196,7 +196,8 @@ def key_paths(b, check, url, layout, separator):
 
     b.click("Command2")
     after = state(b)
-    check.equal("Exit by mouse gives the start state", after["texts"], start_state())
+    check.equal("Exit by mouse gives the start state, as the table's page rule says",
+                [FORM["hosts"]["page"]["exit"], after["texts"]], ["starts over", start_state()])
     check.equal("after Exit the focus is where it starts", after["focus"], FORM["first_focus"])
 
     type_inputs(b, TYPICAL)
@@ -214,8 +215,9 @@ def key_paths(b, check, url, layout, separator):
     type_inputs(b, TYPICAL)
     b.keys([ENTER, ESCAPE])
     now = state(b)
-    check("Enter in a box calculates, Esc does nothing",
-          now["texts"]["Label5"] == want[0] and not now["dialog"] and now["focus"] == "Text3"
+    check("Enter in a box presses what the table's page rule says, Esc does nothing",
+          FORM["hosts"]["page"]["enter_in_box"] == "Command1" and now["texts"]["Label5"] == want[0]
+          and not now["dialog"] and now["focus"] == "Text3"
           and now["texts"]["Text3"] == "60", now)
 
     type_inputs(b, ("0", "400", "60"))
@@ -573,11 +575,13 @@ def web_ways(b, check, url, tag):
     check.equal("%s: the boxes ask for a number keyboard, nothing completed or corrected" % tag, b.js(
         """return [...document.querySelectorAll('main input')].map(e => [e.inputMode, e.autocomplete,
                    e.getAttribute('autocorrect'), e.spellcheck]);"""), [["decimal", "off", "off", False]] * 3)
-    load(b, url + "?Iam=120&Ua0=300&Uamin=30")
-    check.equal("%s: a shared link fills the boxes and calculates" % tag, b.wait(
+    # A link shared by an earlier build: its names are the form's own.
+    link = FORM["shared_link"]
+    load(b, url + link["query"])
+    check.equal("%s: a link shared before fills the boxes and calculates" % tag, b.wait(
         "const r = ['Label5', 'Label7', 'Label11'].map(n => document.getElementById(n).textContent);"
         "return r[0] ? [['Text1', 'Text2', 'Text3'].map(n => document.getElementById(n).value), r] : null;"),
-        [["120", "300", "30"], ["9000", "13.8", "4"]])
+        [list(link["inputs"]), list(link["results"])])
     load(b, url + "?Iam=%3Cimg%20src%3Dx%20onerror%3Dwindow.ran%3D1%3E&Ua0=300&Uamin=30")
     check.equal("%s: a hostile link reaches the box only as text" % tag, b.wait(
         "return document.getElementById('message').open && [document.getElementById('Text1').value,"
@@ -899,10 +903,13 @@ def results_whole_and_copied(b, check, url):
     b.click("Command1")
     b.js("""window.copied = [];
         document.addEventListener('copy', e => copied.push([getSelection().toString(), e.defaultPrevented]));""")
+    # The mouse selects the table's results and the boxes, nothing else of the form.
+    check.equal("the mouse selects only the table's results and the boxes", b.js(
+        "return [...document.querySelectorAll('main > *')].filter(e => {"
+        " const s = getComputedStyle(e); return (s.userSelect || s.webkitUserSelect) !== 'none'; })"
+        ".map(e => e.id);"), [c["control"] for c in FORM["reading"]
+                              if c["control"] in FORM["mouse_selectable"] or c["role"] == "textBox"])
     for name, want in zip(("Label5", "Label7", "Label11"), LONG_SHOWN):
-        check("%s is selectable text" % name,
-              b.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
-                   "return (s.userSelect || s.webkitUserSelect) !== 'none';", name))
         drag_over(b, name)
         check.equal("%s: a drag over it selects its text" % name, b.js("return getSelection().toString();"), want)
         # A press on text the keyboard cannot reach leaves the focus on the

@@ -40,8 +40,12 @@ QString captionFamily()
                 return candidate;
             }
         }
-        // Qt's generic family, which fontconfig gives its sans-serif face.
-        return QStringLiteral("Sans Serif");
+        // The form's fallback (ui::captionFaceFallback): Qt's own sans-serif
+        // face, asked for by its kind.
+        static_assert(ui::captionFaceFallback == ui::FaceFallback::toolkitSansSerif);
+        QFont generic;
+        generic.setStyleHint(QFont::SansSerif);
+        return generic.defaultFamily();
     }();
     return family;
 }

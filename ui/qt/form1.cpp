@@ -172,21 +172,22 @@ Form1::Form1()
     }
     m_announcer = new Announcer(this);
 
-    // A result is selected by mouse and copied by its menu, or by Ctrl+C
-    // wherever the focus is: a result label never takes the focus. A box's
-    // own selection, once made, is the one Ctrl+C copies there.
-    for (const ui::Control result : ui::resultLabels) {
-        static_cast<Label *>(control(result))->makeCopyable();
-        control(result)->installEventFilter(this);
+    // A result the form makes selectable is selected by mouse and copied by
+    // its menu, or by Ctrl+C wherever the focus is: a result label never
+    // takes the focus. A box's own selection, once made, is the one Ctrl+C
+    // copies there, and takes away what the form says it does.
+    for (const ui::ControlDescription &spec : ui::controls) {
+        if (ui::selectableResult(spec.id)) {
+            static_cast<Label *>(control(spec.id))->makeCopyable();
+            control(spec.id)->installEventFilter(this);
+        }
     }
     for (const ui::Control focusable : ui::focusOrder) {
         control(focusable)->installEventFilter(this);
         if (auto *box = qobject_cast<QLineEdit *>(control(focusable))) {
-            connect(box, &QLineEdit::selectionChanged, box, [this, box] {
+            connect(box, &QLineEdit::selectionChanged, box, [this, box, focusable] {
                 if (box->hasSelectedText()) {
-                    for (const ui::Control result : ui::resultLabels) {
-                        static_cast<QLabel *>(control(result))->setSelection(0, 0);
-                    }
+                    takeSelectionsAway(focusable);
                 }
             });
         }
@@ -267,11 +268,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    // One result selected at a time: a press on one takes the others' selection away.
+    // A press that may begin a selection takes away the ones the form says it does.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        for (const ui::Control result : ui::resultLabels) {
-            if (control(result) != watched) {
-                static_cast<QLabel *>(control(result))->setSelection(0, 0);
+        for (const ui::ControlDescription &spec : ui::controls) {
+            if (control(spec.id) == watched) {
+                takeSelectionsAway(spec.id);
             }
         }
         return QWidget::eventFilter(watched, event);
@@ -288,6 +289,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::takeSelectionsAway(ui::Control selecting)
+{
+    for (const ui::ControlDescription &spec : ui::controls) {
+        if (ui::takesSelectionFrom(selecting, spec.id)) {
+            static_cast<QLabel *>(control(spec.id))->setSelection(0, 0);
+        }
+    }
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -62,6 +62,8 @@ private:
     // Shows `text` in a result label, whole: the label as it stands while the
     // text fits, else wider and then in a smaller font (ui/result_fit.h).
     void showResult(ui::Control label, const QString &text);
+    // Takes away the selections that one begun in `selecting` takes (ui::takesSelectionFrom).
+    void takeSelectionsAway(ui::Control selecting);
     // The result label with a selection, if any.
     Label *selectedResult() const;
     // Sets the captions, has the announcement said, shows the message, ends

@@ -2,7 +2,8 @@
 // the form's handlers, whose answers the script carries out on the controls
 // of the page's markup, which form_markup.cpp writes from the window's
 // description. An answer is one UTF-8 text of fields parted by U+001F:
-// whether the program ends ("1" or "0"), the message, the announcement, the
+// whether the program ends ("1" or "0"), whether the form starts over ("1"
+// or "0"), the message, the announcement, the
 // control the focus goes to after the message (empty for none), whether that
 // control's text is then selected ("1" or "0"), then each caption's label,
 // text and the accessible name it gives the label.
@@ -42,6 +43,8 @@ EM_JS(double, measured_result, (const char *label, int pixels, int which),
 const char *carried(const ui::Response &response)
 {
     answer.assign(response.end ? "1" : "0");
+    answer += fieldEnd;
+    answer += response.startOver ? "1" : "0";
     answer += fieldEnd;
     answer += response.message;
     answer += fieldEnd;
@@ -85,7 +88,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void velmora_start(const char *separator)
 {
     ::separator = ui::usableDecimalSeparator(separator);
-    form.emplace(::separator);
+    form.emplace(::separator, ui::Host::page);
 }
 
 // Calculate, with the boxes' texts as the page holds them.

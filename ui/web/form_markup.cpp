@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -93,12 +94,17 @@ std::string element(const ui::ControlDescription &c)
     switch (c.kind) {
     case ui::ControlKind::commandButton:
         return "<button type=\"button\"" + common + ">" + escaped(c.caption) + "</button>";
-    case ui::ControlKind::textBox:
+    case ui::ControlKind::textBox: {
         // A box asks for a keyboard of numbers, and nothing is completed or
-        // corrected in it.
-        return "<input type=\"text\"" + common + " value=\"" + escaped(c.caption) +
+        // corrected in it. It carries its name in a shared link and the
+        // button Enter presses in it, as the form has them for a page.
+        const std::optional<ui::Control> enter = ui::pressedBy(c.id, ui::Key::enter, ui::Host::page);
+        return "<input type=\"text\"" + common + " value=\"" + escaped(c.caption) + "\" data-link=\"" +
+               escaped(ui::linkName(c.id)) + "\"" +
+               (enter ? " data-enter=\"" + escaped(ui::describe(*enter).name) + "\"" : std::string()) +
                "\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" autocapitalize=\"off\""
                " spellcheck=\"false\">";
+    }
     case ui::ControlKind::picture:
         return "<img" + common + " src=\"" + std::string(chartSource) + "\" alt=\"" +
                escaped(ui::accessibleName(c.id, c.caption)) + "\" aria-describedby=\"" + descriptionId(c) +
@@ -117,8 +123,8 @@ std::string element(const ui::ControlDescription &c)
         // script names it again with each caption the form sets.
         const std::string_view name = ui::accessibleName(c.id, c.caption);
         return "<output" + common + (name.empty() ? "" : " aria-label=\"" + escaped(name) + "\"") +
-               " aria-describedby=\"" + escaped(caption->name) + "\" aria-live=\"off\">" +
-               escaped(c.caption) + "</output>";
+               (ui::selectableResult(c.id) ? " data-selectable" : "") + " aria-describedby=\"" +
+               escaped(caption->name) + "\" aria-live=\"off\">" + escaped(c.caption) + "</output>";
     }
     return "<span" + common + ">" + escaped(c.caption) + "</span>";
 }
@@ -156,7 +162,8 @@ int main()
            "\" data-boxes=\"" + names({ui::iamBox, ui::ua0Box, ui::uaminBox}) + "\" data-results=\"" +
            names({ui::raaLabel, ui::poutLabel, ui::paLabel}) + "\" data-calculate=\"" +
            names({ui::calculateButton}) + "\" data-exit=\"" + names({ui::exitButton}) + "\" data-focus=\"" +
-           names({ui::focusOrder.front()}) + "\">\n";
+           names({ui::focusOrder.front()}) + "\" data-announce-after=\"" +
+           std::to_string(ui::liveRegionRestMilliseconds) + "\">\n";
 
     for (const ui::Control c : ui::readingOrder) {
         out += element(ui::describe(c)) + "\n";

@@ -16,9 +16,9 @@ var Module = {};
     // Where the focus starts, as the form decides.
     const firstStop = () => made(root().dataset.focus);
 
-    // The address that shares a calculation names each box by the first word
-    // of its caption: ?Iam=120&Ua0=300&Uamin=30.
-    const linkName = name => made(name).labels[0].textContent.trim().split(/\s/)[0];
+    // The name the address that shares a calculation gives a box, the form's
+    // own: ?Iam=120&Ua0=300&Uamin=30.
+    const linkName = name => made(name).dataset.link;
 
     // The form takes the user's decimal separator, from the browser's
     // language. Intl is slow to start, so the form is made once the page has
@@ -38,14 +38,15 @@ var Module = {};
         }
     };
     // The form's handlers, whose answers come as fields parted by U+001F:
-    // whether the program ends, the message, the announcement, the control
+    // whether the program ends, whether the form starts over, the message, the announcement, the control
     // the focus goes to after the message, whether its text is then selected,
     // then each caption's label, text and the accessible name it gives the label.
     const handler = name => (...texts) => {
         theForm();
-        const [end, message, announcement, focus, select, ...captions] =
+        const [end, startOver, message, announcement, focus, select, ...captions] =
             Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
-        const response = {end: end === '1', message, announcement, focus, select: select === '1', captions: []};
+        const response = {end: end === '1', startOver: startOver === '1', message, announcement, focus,
+                          select: select === '1', captions: []};
         for (let i = 0; i + 2 < captions.length; i += 3) {
             response.captions.push({label: captions[i], text: captions[i + 1], name: captions[i + 2]});
         }
@@ -113,12 +114,13 @@ var Module = {};
     let selectAfter = false;
     let sayAfter = '';
     let announcing = 0;
-    // Emptied first, so that the same results are announced again.
+    // Emptied first, for as long as the form says, so that the same results
+    // are announced again.
     const say = said => {
         const announcer = made('announce');
         announcer.textContent = '';
         clearTimeout(announcing);
-        announcing = setTimeout(() => { announcer.textContent = said; }, 50);
+        announcing = setTimeout(() => { announcer.textContent = said; }, Number(root().dataset.announceAfter));
     };
     const carryOut = response => {
         for (const caption of response.captions) {
@@ -144,8 +146,8 @@ var Module = {};
         } else if (response.announcement) {
             say(response.announcement);
         }
-        if (response.end) {
-            // A page cannot close itself: Exit gives the form as it started.
+        if (response.startOver) {
+            // The form as it started, as the form asks of a page's Exit.
             for (const box of root().querySelectorAll('input')) {
                 box.value = box.defaultValue;
             }
@@ -217,8 +219,7 @@ var Module = {};
 
     // Calculate and Exit, by mouse or key, wherever the page is; Exit also
     // takes the calculation out of the address.
-    document.addEventListener('click', event => {
-        const id = event.target.id;
+    const press = id => {
         if (id && id === root().dataset.calculate) {
             pressCalculate();
         } else if (id && id === root().dataset.exit) {
@@ -227,13 +228,15 @@ var Module = {};
                 address('');
             });
         }
-    });
-    // Enter in a box calculates, as in a form of the web.
+    };
+    document.addEventListener('click', event => press(event.target.id));
+    // Enter in a box presses the button the form says it does there.
     document.addEventListener('keydown', event => {
+        const presses = event.target.dataset ? event.target.dataset.enter : undefined;
         if (event.key === 'Enter' && !event.isComposing && !event.repeat && !event.altKey && !event.ctrlKey &&
-            !event.metaKey && !event.shiftKey && names('boxes').includes(event.target.id)) {
+            !event.metaKey && !event.shiftKey && presses && root().contains(event.target)) {
             event.preventDefault();
-            pressCalculate();
+            press(presses);
         }
     });
 

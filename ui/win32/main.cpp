@@ -2,6 +2,9 @@
 // loop until Exit or the closing of the window. The command line is not read.
 
 #include "form1.h"
+#include "text.h"
+
+#include "ui/form1_layout.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -16,7 +19,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     const std::unique_ptr<velmora::win32::Form1> form(velmora::win32::Form1::create(instance));
     if (form == nullptr) {
-        MessageBoxW(nullptr, L"Velmora could not create its window.", L"Velmora", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, velmora::win32::widen(velmora::ui::noWindowMessage).c_str(),
+                    velmora::win32::widen(velmora::ui::programName).c_str(), MB_OK | MB_ICONERROR);
         return 1;
     }
     form->show();

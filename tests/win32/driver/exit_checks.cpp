@@ -4,6 +4,8 @@
 
 #include "peer.h"
 
+#include "tests/expected_form.h"
+
 #include <functional>
 
 namespace velmora::driver {
@@ -42,8 +44,10 @@ void checkExit(Copy &copy)
     copy.toFront();
     clickCentre(copy.control(ui::exitButton));
     const auto status = copy.exitStatus();
-    check(status == 0u, "Exit ends the process with status " +
-                            (status ? std::to_string(*status) : std::string("(still running)")));
+    // What the table's desktop rule says Exit does.
+    check(expected::hostRules[0].host == "desktop" && expected::hostRules[0].exit == "ends" && status == 0u,
+          "Exit ends the process with status " +
+              (status ? std::to_string(*status) : std::string("(still running)")));
 }
 
 void checkClosing(const Options &options)

@@ -4,6 +4,7 @@
 
 #include "peer.h"
 
+#include "tests/expected_form.h"
 #include "tests/expected_layout.h"
 
 #include <algorithm>
@@ -310,9 +311,11 @@ void checkFocus(const Copy &copy)
 }
 
 // Enter and Esc in each box; a letter typed after them shows they were read
-// before the check looks.
+// before the check looks. Enter presses what the table's desktop rule says it
+// does there: nothing.
 void checkEnterAndEsc(const Copy &copy)
 {
+    const expected::HostRule &desktop = expected::hostRules[0];
     const auto before = copy.results();
     bool typed = copy.typeInto(ui::iamBox, L"999");
     for (const ui::Control box : {ui::iamBox, ui::ua0Box, ui::uaminBox}) {
@@ -328,8 +331,8 @@ void checkEnterAndEsc(const Copy &copy)
         press(VK_BACK);
         typed &= waitFor([&] { return copy.exited() || textOf(edit) == text; });
     }
-    check(typed && !copy.exited() && IsWindowVisible(copy.window()) && copy.messageBoxes().empty() &&
-              copy.results() == before,
+    check(desktop.host == "desktop" && desktop.enterInBox.empty() && typed && !copy.exited() &&
+              IsWindowVisible(copy.window()) && copy.messageBoxes().empty() && copy.results() == before,
           "Enter and Esc in the boxes compute nothing and close nothing: results " +
               narrow(results(copy.results())) + ", before " + narrow(results(before)));
 }
