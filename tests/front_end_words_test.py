@@ -52,6 +52,10 @@ ALLOWED = [
     ("ui/web/index.html", "width=device-width, initial-scale=1", "the viewport's settings, in CSS's words"),
     ("ui/web/page.js", "use strict", "JavaScript's directive"),
     ("ui/web/page.js", "Enter", "the key's name in the browser's keyboard events, not a word shown"),
+    ("ui/web/page.js", "Escape", "the key's name in the browser's keyboard events: the copy menu closes on it, "
+     "as a desktop's menus do"),
+    ("ui/web/page.js", "Tab", "the key's name in the browser's keyboard events: the copy menu closes on it, "
+     "as a desktop's menus do"),
     ("ui/web/bindings.cpp", "velmora: a handler was called before velmora_start\\n",
      "a programming error on the browser's console, never shown"),
     ("ui/web/index.html", "Velmora: расчёт выходного каскада двухтактного лампового усилителя. По току Iam и "
