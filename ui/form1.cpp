@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "calc/stage.h"
+#include "runtime/numeric_prefix.h"
 
 #include <utility>
 
@@ -154,46 +155,23 @@ Control focusAfter(const calc::StageFailure &failure)
 
 std::string usableDecimalSeparator(std::string_view given)
 {
+    // What the conversion itself would not take beside "." ("", ".", or one
+    // holding a digit, a sign, a point, an exponent letter, a space or a tab)
+    // cannot be usable; of what it would take, only one character that is no
+    // other control character or blank is.
+    if (runtime::typedSeparator(given).empty()) {
+        return ".";
+    }
     std::size_t at = 0;
-    const char32_t c = given.empty() ? U'\0' : detail::nextCodePoint(given, at);
-    const bool one = !given.empty() && at == given.size() && c != U'\uFFFD';
-    const bool readOtherwise = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u00A0' || c == U'\u2007' ||
-                               c == U'\u202F' || c == U'\u2028' || c == U'\u2029' || detail::numberish(c) ||
-                               (c >= U'\u2000' && c <= U'\u200B');
-    if (!one || (readOtherwise && c != U'.')) {
+    const char32_t c = nextCodePoint(given, at);
+    const bool one = at == given.size() && c != U'\uFFFD';
+    const bool blankOrControl = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u00A0' || c == U'\u2007' ||
+                                c == U'\u202F' || c == U'\u2028' || c == U'\u2029' ||
+                                (c >= U'\u2000' && c <= U'\u200B');
+    if (!one || blankOrControl) {
         return ".";
     }
     return std::string(given);
-}
-
-char32_t detail::nextCodePoint(std::string_view utf8, std::size_t &at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if ((lead >> 5) == 0x6) {
-        length = 2;
-    } else if ((lead >> 4) == 0xE) {
-        length = 3;
-    } else if ((lead >> 3) == 0x1E) {
-        length = 4;
-    }
-    if (length == 0 || at + length > utf8.size()) {
-        ++at;
-        return U'\uFFFD';
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            ++at;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (byte(at + i) & 0x3Fu);
-    }
-    at += length;
-    return c;
 }
 
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::win32 {
@@ -49,28 +50,16 @@ void copyToClipboard(HWND owner, const std::wstring &text)
     }
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void *into = GlobalLock(memory)) {
-            std::memcpy(into, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
-                GlobalFree(memory);
-            }
-        } else {
-            GlobalFree(memory);
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (void *into = memory.get() != nullptr ? GlobalLock(memory.get()) : nullptr) {
+        std::memcpy(into, text.c_str(), bytes);
+        GlobalUnlock(memory.get());
+        // The clipboard owns the memory once it has taken it.
+        if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) {
+            memory.release();
         }
     }
     CloseClipboard();
-}
-
-// The text a window holds.
-std::wstring windowText(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(read, 0)));
-    return text;
 }
 
 // The user's regional decimal separator, where the form finds it usable.
@@ -150,36 +139,50 @@ void fitLines(HWND box)
 
 // While a failure dialog opens: words its button as the form says as soon as
 // it is activated, since MB_OK alone words it in the system's language
-// ("ОК" in Russian), and fits its text to its lines, then unhooks itself.
-HHOOK dialogHook = nullptr;
-
-LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT next = CallNextHookEx(dialogHook, code, wParam, lParam);
-    if (code == HCBT_ACTIVATE) {
-        auto box = reinterpret_cast<HWND>(wParam);
-        wchar_t className[8] = {};
-        GetClassNameW(box, className, 8);
-        if (std::wcscmp(className, L"#32770") == 0) {
-            SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
-            fitLines(box);
-            UnhookWindowsHookEx(dialogHook);
-            dialogHook = nullptr;
-        }
+// ("ОК" in Russian), and fits its text to its lines, then takes its hook off.
+// Made for the one dialog and gone with it, so that no hook outlives it.
+class DialogWording {
+public:
+    DialogWording() : m_outer(std::exchange(s_opening, this))
+    {
+        m_hook.reset(SetWindowsHookExW(WH_CBT, wordButton, nullptr, GetCurrentThreadId()));
     }
-    return next;
-}
+    DialogWording(const DialogWording &) = delete;
+    DialogWording &operator=(const DialogWording &) = delete;
+    ~DialogWording() { s_opening = m_outer; }
+
+private:
+    static LRESULT CALLBACK wordButton(int code, WPARAM wParam, LPARAM lParam)
+    {
+        DialogWording *opening = s_opening;
+        const LRESULT next =
+            CallNextHookEx(opening != nullptr ? opening->m_hook.get() : nullptr, code, wParam, lParam);
+        if (code == HCBT_ACTIVATE && opening != nullptr) {
+            auto box = reinterpret_cast<HWND>(wParam);
+            wchar_t className[8] = {};
+            GetClassNameW(box, className, 8);
+            if (std::wcscmp(className, L"#32770") == 0) {
+                SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
+                fitLines(box);
+                opening->m_hook.reset();
+            }
+        }
+        return next;
+    }
+
+    // The hook's procedure reaches its owner only through this: the one
+    // whose dialog is opening.
+    static inline DialogWording *s_opening = nullptr;
+    DialogWording *m_outer;
+    Hook m_hook;
+};
 
 // The failure dialog over `owner`, showing `message`, until it is closed.
 void showFailureDialog(HWND owner, const std::string &message)
 {
-    dialogHook = SetWindowsHookExW(WH_CBT, wordButton, nullptr, GetCurrentThreadId());
+    const DialogWording wording;
     MessageBoxW(owner, widen(message).c_str(), widen(ui::failureDialog.title).c_str(),
                 messageStyle(ui::failureDialog));
-    if (dialogHook != nullptr) {
-        UnhookWindowsHookEx(dialogHook);
-        dialogHook = nullptr;
-    }
 }
 
 } // namespace
@@ -373,12 +376,12 @@ bool Form1::offerCopy(POINT at)
         if (text.empty()) {
             return true;
         }
-        HMENU menu = CreatePopupMenu();
+        const Menu owned(CreatePopupMenu());
+        HMENU menu = owned.get();
         constexpr UINT copyCommand = 1;
         AppendMenuW(menu, MF_STRING, copyCommand, widen(ui::copyItem).c_str());
         const UINT chosen = static_cast<UINT>(TrackPopupMenu(
             menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_window, nullptr));
-        DestroyMenu(menu);
         if (chosen == copyCommand) {
             copyToClipboard(m_window, text);
         }
@@ -393,7 +396,8 @@ void Form1::openCopyMenu()
     const std::string pout = narrow(windowText(control(ui::poutLabel)));
     const std::string pa = narrow(windowText(control(ui::paLabel)));
     const std::vector<ui::CopyMenuItem> items = ui::keyboardCopyMenu({raa, pout, pa});
-    HMENU menu = CreatePopupMenu();
+    const Menu owned(CreatePopupMenu());
+    HMENU menu = owned.get();
     for (std::size_t i = 0; i < items.size(); ++i) {
         AppendMenuW(menu, MF_STRING | (items[i].enabled ? 0 : MF_GRAYED), i + 1,
                     widen(items[i].words).c_str());
@@ -404,7 +408,6 @@ void Form1::openCopyMenu()
     GetWindowRect(focus != nullptr && IsChild(m_window, focus) ? focus : m_window, &place);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
                                                          place.left, place.bottom, 0, m_window, nullptr));
-    DestroyMenu(menu);
     if (chosen >= 1 && chosen <= items.size()) {
         copyToClipboard(m_window, widen(items[chosen - 1].copied));
     }
