@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "ieee.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace velmora::runtime {
@@ -58,8 +59,9 @@ inline Checked firstFailure(Checked a, Checked b)
 
 // The operands are finite (no service produces an infinity), so an infinite
 // result can only be an overflow.
-inline Checked finished(double result)
+inline Checked finished([[maybe_unused]] Checked a, [[maybe_unused]] Checked b, double result)
 {
+    assert(std::isfinite(a.value) && std::isfinite(b.value));
     if (std::isinf(result)) {
         return Checked::failed(Failure::overflow);
     }
@@ -73,7 +75,7 @@ inline Checked operator-(Checked a, Checked b)
     if (!a || !b) {
         return detail::firstFailure(a, b);
     }
-    return detail::finished(a.value - b.value);
+    return detail::finished(a, b, a.value - b.value);
 }
 
 inline Checked operator*(Checked a, Checked b)
@@ -81,7 +83,7 @@ inline Checked operator*(Checked a, Checked b)
     if (!a || !b) {
         return detail::firstFailure(a, b);
     }
-    return detail::finished(a.value * b.value);
+    return detail::finished(a, b, a.value * b.value);
 }
 
 inline Checked operator/(Checked a, Checked b)
@@ -92,7 +94,7 @@ inline Checked operator/(Checked a, Checked b)
     if (b.value == 0.0) {
         return Checked::failed(Failure::divisionByZero);
     }
-    return detail::finished(a.value / b.value);
+    return detail::finished(a, b, a.value / b.value);
 }
 
 inline Checked pow2(Checked x)
@@ -102,6 +104,7 @@ inline Checked pow2(Checked x)
 
 inline bool greater(Checked a, Checked b)
 {
+    assert(a && b);
     return a.value > b.value;
 }
 

@@ -53,6 +53,33 @@ TEST(Form1Layout, TwipsRoundByEdgesAtEveryDpi)
     }
 }
 
+// The one rule turning a caption's points into its font's pixels, as the
+// Windows program's fonts were made before (MulDiv of quarter points, which
+// rounds halves up), at every whole dpi from 72 to 480 and every quarter
+// point up to 72 pt, the halves included.
+TEST(Form1Layout, PointsRoundToPixelsAsWindowsMulDivDoesAtEveryDpi)
+{
+    struct Row {
+        double points;
+        double dpi;
+        int pixels;
+    };
+    const Row rows[] = {
+        {9.75, 96, 13}, {9.75, 120, 16}, {9.75, 144, 20},                               // 19.5 goes up
+        {8.25, 96, 11}, {6, 96, 8},      {6, 132, 11},    {12, 96, 16}, {0.25, 144, 1}, // 0.5 goes up
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(pointsToPixels(row.points, row.dpi), row.pixels) << row.points << " pt at " << row.dpi;
+    }
+    for (int dpi = 72; dpi <= 480; ++dpi) {
+        for (int quarters = 1; quarters <= 72 * 4; ++quarters) {
+            // MulDiv(quarters, dpi, 288) for positive operands: rounded, halves up.
+            const int mulDiv = (quarters * dpi + 144) / 288;
+            ASSERT_EQ(pointsToPixels(quarters / 4.0, dpi), mulDiv) << quarters / 4.0 << " pt at " << dpi;
+        }
+    }
+}
+
 TEST(Form1Layout, FocusRunsThroughTheBoxesThenTheButtons)
 {
     std::string order;

@@ -334,7 +334,7 @@ TEST(Form1, EveryMessageIsOneSentenceToALineThatTheDialogsShowWhole)
             const std::string_view line = std::string_view(message).substr(from, end - from);
             std::size_t points = 0;
             for (std::size_t at = 0; at < line.size(); ++points) {
-                velmora::ui::detail::nextCodePoint(line, at);
+                velmora::ui::nextCodePoint(line, at);
             }
             EXPECT_LE(points, longest) << line;
             EXPECT_TRUE(line.ends_with('.')) << line;
@@ -551,6 +551,11 @@ TEST(Form1, TheDecimalSeparatorIsTheGivenOneWhereItCannotBeReadOtherwise)
         {"\xc2\xa0", "."},     // U+00A0, a no-break space
         {"\xe2\x80\xaf", "."}, // U+202F, a narrow one
         {"\xd9", "."},         // no valid UTF-8
+        {"\n", "."},           // control characters, which the conversion alone would take
+        {"\x7f", "."},
+        {"\xe2\x80\x83", "."}, // U+2003, an em space
+        {"\xe2\x80\x8b", "."}, // U+200B, a zero-width space
+        {",.", "."},           // the conversion's own point inside it
     };
     for (const Row &row : rows) {
         EXPECT_EQ(velmora::ui::usableDecimalSeparator(row.given), row.used) << row.given;

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "calc/stage.h"
+#include "runtime/numeric_prefix.h"
 
 #include <utility>
 
@@ -65,85 +66,150 @@ Control boxOf(calc::Quantity input)
     return iamBox;
 }
 
-std::string captionOfBox(calc::Quantity input)
+// Every message a failed Calculate shows, one sentence to a line: the
+// dialogs are wide enough for the longest, so that none is wrapped and each
+// line ends where its sentence does. "{box}" stands for the box the failure
+// names, "{Iam}", "{Ua0}" and "{Uamin}" for those boxes, each its caption in
+// guillemets.
+enum class Message {
+    iamZero,
+    iamNoNumber,
+    iamBelowRange,
+    ua0Zero,
+    ua0NoNumber,
+    ua0BelowRange,
+    inputTooLarge,
+    inputTooLargeInMagnitude,
+    difference,
+    raa,
+    pout,
+    pa,
+};
+
+struct MessageText {
+    Message message;
+    std::string_view text;
+};
+
+// "Ток Iam" is masculine, "напряжение Ua0" neuter.
+constexpr MessageText messageTexts[] = {
+    {Message::iamZero, "Ток Iam не может быть равен 0.\n"
+                       "На него делится расчёт Raa.\n"
+                       "Введите в поле {box} число, отличное от нуля."},
+    {Message::iamNoNumber, "В поле {box} нет числа, и Iam равен 0.\n"
+                           "На ток Iam делится расчёт Raa.\n"
+                           "Введите в поле {box} число, отличное от нуля."},
+    // Typed as a number other than 0, but too close to 0 to be told from it.
+    {Message::iamBelowRange, "Число в поле {box} слишком близко к нулю.\n"
+                             "Такой ток Iam неотличим от 0.\n"
+                             "На него делится расчёт Raa.\n"
+                             "Введите в поле {box} число больше по модулю."},
+    {Message::ua0Zero, "Напряжение Ua0 не может быть равно 0.\n"
+                       "На него делится расчёт Pa.\n"
+                       "Введите в поле {box} число, отличное от нуля."},
+    {Message::ua0NoNumber, "В поле {box} нет числа, и Ua0 равно 0.\n"
+                           "На напряжение Ua0 делится расчёт Pa.\n"
+                           "Введите в поле {box} число, отличное от нуля."},
+    {Message::ua0BelowRange, "Число в поле {box} слишком близко к нулю.\n"
+                             "Такое напряжение Ua0 неотличимо от 0.\n"
+                             "На него делится расчёт Pa.\n"
+                             "Введите в поле {box} число больше по модулю."},
+    {Message::inputTooLarge, "Число в поле {box} слишком велико.\n"
+                             "Оно вне допустимого диапазона.\n"
+                             "Введите в поле {box} число поменьше."},
+    {Message::inputTooLargeInMagnitude, "Число в поле {box} слишком велико по модулю.\n"
+                                        "Оно вне допустимого диапазона.\n"
+                                        "Введите в поле {box} число ближе к нулю."},
+    // A result beyond the range: always too large in magnitude, since one too
+    // small reads as 0. Named with what it grows with, and told which way to
+    // change its inputs, whatever their signs.
+    {Message::difference, "Разность Ua0 − Uamin слишком велика по модулю.\n"
+                          "Сблизьте числа в полях {Ua0} и {Uamin}."},
+    {Message::raa, "Сопротивление Raa слишком велико по модулю.\n"
+                   "Raa пропорционально (Ua0 − Uamin) / Iam.\n"
+                   "Увеличьте по модулю число в поле {Iam}.\n"
+                   "Или сблизьте числа Ua0 и Uamin."},
+    {Message::pout, "Мощность Pout слишком велика по модулю.\n"
+                    "Pout пропорциональна Iam × (Ua0 − Uamin).\n"
+                    "Уменьшите по модулю число в поле {Iam}.\n"
+                    "Или сблизьте числа Ua0 и Uamin."},
+    {Message::pa, "Мощность Pa слишком велика по модулю.\n"
+                  "Pa пропорциональна току Iam.\n"
+                  "Уменьшите по модулю число в поле {Iam}.\n"
+                  "Или уменьшите по модулю и Ua0, и Uamin."},
+};
+
+Message messageFor(const calc::StageFailure &failure)
 {
-    return std::string(captionLabelOf(boxOf(input))->caption);
+    using runtime::Failure;
+    if (failure.kind == Failure::divisionByZero && failure.input) {
+        const bool iam = *failure.input == calc::Quantity::Iam;
+        if (failure.noNumber) {
+            return iam ? Message::iamNoNumber : Message::ua0NoNumber;
+        }
+        if (failure.belowRange) {
+            return iam ? Message::iamBelowRange : Message::ua0BelowRange;
+        }
+        return iam ? Message::iamZero : Message::ua0Zero;
+    }
+    if (failure.kind == Failure::overflow && failure.input) {
+        return failure.negative ? Message::inputTooLargeInMagnitude : Message::inputTooLarge;
+    }
+    if (failure.difference) {
+        return Message::difference;
+    }
+    switch (failure.step) {
+    case 3:
+    case 4:
+        return Message::raa;
+    case 2:
+    case 5:
+        return Message::pout;
+    default:
+        break;
+    }
+    return Message::pa;
+}
+
+// The box a placeholder of messageTexts stands for.
+std::optional<calc::Quantity> boxNamed(std::string_view name, const calc::StageFailure &failure)
+{
+    using calc::Quantity;
+    for (const auto &[named, quantity] : {std::pair{"Iam", Quantity::Iam}, std::pair{"Ua0", Quantity::Ua0},
+                                          std::pair{"Uamin", Quantity::Uamin}}) {
+        if (name == named) {
+            return quantity;
+        }
+    }
+    return name == "box" ? failure.input : std::nullopt;
 }
 
 } // namespace
 
 std::string failureMessage(const calc::StageFailure &failure)
 {
-    using calc::Quantity;
-    using runtime::Failure;
-    // One sentence to a line: the dialogs are wide enough for the longest, so
-    // that none is wrapped and each line ends where its sentence does.
-    const auto box = [](Quantity input) { return "«" + captionOfBox(input) + "»"; };
-    if (failure.kind == Failure::divisionByZero && failure.input) {
-        const bool iam = *failure.input == Quantity::Iam;
-        // "Ток Iam" is masculine, "напряжение Ua0" neuter.
-        const std::string quantity = iam ? "Ток Iam" : "Напряжение Ua0";
-        const std::string divides = iam ? "расчёт Raa." : "расчёт Pa.";
-        const std::string field = box(*failure.input);
-        if (failure.noNumber) {
-            return "В поле " + field + " нет числа, и " + (iam ? "Iam равен 0.\n" : "Ua0 равно 0.\n") +
-                   "На " + (iam ? "ток Iam" : "напряжение Ua0") + " делится " + divides + "\n" +
-                   "Введите в поле " + field + " число, отличное от нуля.";
+    const Message message = messageFor(failure);
+    std::string_view text;
+    for (const MessageText &row : messageTexts) {
+        if (row.message == message) {
+            text = row.text;
         }
-        if (failure.belowRange) {
-            // Typed as a number other than 0, but too close to 0 to be told from it.
-            return "Число в поле " + field + " слишком близко к нулю.\n" + (iam ? "Такой " : "Такое ") +
-                   (iam ? "ток Iam неотличим от 0.\n" : "напряжение Ua0 неотличимо от 0.\n") +
-                   "На него делится " + divides + "\n" + "Введите в поле " + field +
-                   " число больше по модулю.";
+    }
+    std::string filled;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            filled += text.substr(at);
+            break;
         }
-        return quantity + (iam ? " не может быть равен 0.\n" : " не может быть равно 0.\n") +
-               "На него делится " + divides + "\n" + "Введите в поле " + field + " число, отличное от нуля.";
-    }
-    if (failure.kind == Failure::overflow && failure.input) {
-        const std::string field = box(*failure.input);
-        if (failure.negative) {
-            return "Число в поле " + field + " слишком велико по модулю.\n" +
-                   "Оно вне допустимого диапазона.\n" + "Введите в поле " + field + " число ближе к нулю.";
+        filled += text.substr(at, open - at);
+        if (const auto input = boxNamed(text.substr(open + 1, close - open - 1), failure)) {
+            filled += "«" + std::string(captionLabelOf(boxOf(*input))->caption) + "»";
         }
-        return "Число в поле " + field + " слишком велико.\n" + "Оно вне допустимого диапазона.\n" +
-               "Введите в поле " + field + " число поменьше.";
+        at = close + 1;
     }
-    // A result beyond the range: always too large in magnitude, since one too
-    // small reads as 0. Named with what it grows with, and told which way to
-    // change its inputs, whatever their signs.
-    const std::string iamField = box(Quantity::Iam);
-    if (failure.difference) {
-        return "Разность Ua0 − Uamin слишком велика по модулю.\n"
-               "Сблизьте числа в полях " +
-               box(Quantity::Ua0) + " и " + box(Quantity::Uamin) + ".";
-    }
-    switch (failure.step) {
-    case 3:
-    case 4:
-        return "Сопротивление Raa слишком велико по модулю.\n"
-               "Raa пропорционально (Ua0 − Uamin) / Iam.\n"
-               "Увеличьте по модулю число в поле " +
-               iamField +
-               ".\n"
-               "Или сблизьте числа Ua0 и Uamin.";
-    case 2:
-    case 5:
-        return "Мощность Pout слишком велика по модулю.\n"
-               "Pout пропорциональна Iam × (Ua0 − Uamin).\n"
-               "Уменьшите по модулю число в поле " +
-               iamField +
-               ".\n"
-               "Или сблизьте числа Ua0 и Uamin.";
-    default:
-        break;
-    }
-    return "Мощность Pa слишком велика по модулю.\n"
-           "Pa пропорциональна току Iam.\n"
-           "Уменьшите по модулю число в поле " +
-           iamField +
-           ".\n"
-           "Или уменьшите по модулю и Ua0, и Uamin.";
+    return filled;
 }
 
 Control focusAfter(const calc::StageFailure &failure)
@@ -155,46 +221,23 @@ Control focusAfter(const calc::StageFailure &failure)
 
 std::string usableDecimalSeparator(std::string_view given)
 {
+    // What the conversion itself would not take beside "." ("", ".", or one
+    // holding a digit, a sign, a point, an exponent letter, a space or a tab)
+    // cannot be usable; of what it would take, only one character that is no
+    // other control character or blank is.
+    if (runtime::typedSeparator(given).empty()) {
+        return ".";
+    }
     std::size_t at = 0;
-    const char32_t c = given.empty() ? U'\0' : detail::nextCodePoint(given, at);
-    const bool one = !given.empty() && at == given.size() && c != U'\uFFFD';
-    const bool readOtherwise = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u00A0' || c == U'\u2007' ||
-                               c == U'\u202F' || c == U'\u2028' || c == U'\u2029' || detail::numberish(c) ||
-                               (c >= U'\u2000' && c <= U'\u200B');
-    if (!one || (readOtherwise && c != U'.')) {
+    const char32_t c = nextCodePoint(given, at);
+    const bool one = at == given.size() && c != U'\uFFFD';
+    const bool blankOrControl = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u00A0' || c == U'\u2007' ||
+                                c == U'\u202F' || c == U'\u2028' || c == U'\u2029' ||
+                                (c >= U'\u2000' && c <= U'\u200B');
+    if (!one || blankOrControl) {
         return ".";
     }
     return std::string(given);
-}
-
-char32_t detail::nextCodePoint(std::string_view utf8, std::size_t &at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if ((lead >> 5) == 0x6) {
-        length = 2;
-    } else if ((lead >> 4) == 0xE) {
-        length = 3;
-    } else if ((lead >> 3) == 0x1E) {
-        length = 4;
-    }
-    if (length == 0 || at + length > utf8.size()) {
-        ++at;
-        return U'\uFFFD';
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            ++at;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (byte(at + i) & 0x3Fu);
-    }
-    at += length;
-    return c;
 }
 
 std::string announcementOf(const std::vector<Caption> &captions, std::string_view decimalSeparator)

@@ -7,6 +7,7 @@
 // toolkit does that. Standard library only.
 
 #include "ui/form1_layout.h"
+#include "ui/utf8.h"
 
 #include <cstddef>
 #include <optional>
@@ -119,9 +120,10 @@ Control focusAfter(const calc::StageFailure &failure);
 
 // The decimal separator a form is made with, from the one the system (or the
 // browser's language) gives: that one where it is usable, else ".". Usable is
-// one character, of valid UTF-8, that is neither a control character, a
-// blank, a digit, a sign nor an exponent letter, so that it cannot be read as
-// part of a number in another way.
+// what the numeric conversion takes as a point beside "."
+// (runtime::typedSeparator) that is also one character, of valid UTF-8, and
+// neither a control character nor a blank, so that it cannot be read as part
+// of a number in another way.
 //   "," -> ","    "." -> "."    U+066B -> U+066B    "" -> "."    "1" -> "."    ",," -> "."
 std::string usableDecimalSeparator(std::string_view given);
 
@@ -159,31 +161,6 @@ struct ResultTexts {
 std::vector<CopyMenuItem> keyboardCopyMenu(const ResultTexts &shown);
 
 namespace detail {
-
-// The next code point of UTF-8 text from `at`, which it moves past it;
-// U+FFFD for a byte that starts no valid sequence.
-char32_t nextCodePoint(std::string_view utf8, std::size_t &at);
-
-// UTF-8 text in the code units of Char: bytes for char, UTF-16 for a 16-bit
-// Char (Qt's and Windows' strings), code points for a 32-bit one.
-template <class Char> std::basic_string<Char> encoded(std::string_view utf8)
-{
-    if constexpr (sizeof(Char) == 1) {
-        return std::basic_string<Char>(utf8.begin(), utf8.end());
-    } else {
-        std::basic_string<Char> out;
-        for (std::size_t at = 0; at < utf8.size();) {
-            const char32_t c = nextCodePoint(utf8, at);
-            if (sizeof(Char) == 2 && c > 0xFFFF) {
-                out += static_cast<Char>(0xD800 + ((c - 0x10000) >> 10));
-                out += static_cast<Char>(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                out += static_cast<Char>(c);
-            }
-        }
-        return out;
-    }
-}
 
 template <class Char> bool numberish(Char unit)
 {
@@ -224,7 +201,7 @@ std::size_t runStep(std::basic_string_view<Char> text, std::size_t at,
 template <class Char>
 std::size_t numberRunLength(std::basic_string_view<Char> text, std::string_view separator)
 {
-    const std::basic_string<Char> regional = detail::encoded<Char>(separator);
+    const std::basic_string<Char> regional = encoded<Char>(separator);
     std::size_t end = 0;
     while (const std::size_t step = detail::runStep(text, end, regional)) {
         end += step;
@@ -236,7 +213,7 @@ std::size_t numberRunLength(std::basic_string_view<Char> text, std::string_view 
 // regional separator as `separator`.
 template <class Char> std::string numberRun(std::basic_string_view<Char> text, std::string_view separator)
 {
-    const std::basic_string<Char> regional = detail::encoded<Char>(separator);
+    const std::basic_string<Char> regional = encoded<Char>(separator);
     std::string run;
     for (std::size_t at = 0; const std::size_t step = detail::runStep(text, at, regional); at += step) {
         if (step == 1 && detail::numberish(text[at])) {

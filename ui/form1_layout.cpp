@@ -18,4 +18,9 @@ PixelRect twipsToPixels(const TwipRect &rect, double dpi)
     return {left, top, right - left, bottom - top};
 }
 
+int pointsToPixels(double points, double dpi)
+{
+    return static_cast<int>(std::lround(points * dpi / 72));
+}
+
 } // namespace velmora::ui

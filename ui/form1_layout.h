@@ -45,6 +45,13 @@ int twipsToPixels(int twips, double dpi);
 //   {10200, 360, 735, 285} at 120 dpi -> {850, 30, 61, 24}
 PixelRect twipsToPixels(const TwipRect &rect, double dpi);
 
+// A caption's font size in points to its character height in pixels at
+// `dpi`, to the nearest pixel (halves up), the one rule of every front end:
+//   9.75 pt at 96 dpi -> 13    at 120 dpi -> 16    at 144 dpi -> 20 (19.5)
+// For sizes in quarter points and a whole dpi, the height Windows' own rule,
+// MulDiv(points × 4, dpi, 288), gives.
+int pointsToPixels(double points, double dpi);
+
 // The controls by name, in the order the window lists them: the push buttons,
 // the text boxes, the labels, each kind from the highest number down, the
 // picture last. A control's value is its place in `controls`.

@@ -5,21 +5,16 @@
 
 namespace velmora::ui {
 
-int labelPixels(double points, double dpi)
-{
-    return static_cast<int>(std::lround(points * dpi / 72));
-}
-
 double resultPoints(Control label, int pixels, double dpi)
 {
     const double own = describe(label).points;
-    return pixels == labelPixels(own, dpi) ? own : pixels * 72 / dpi;
+    return pixels == pointsToPixels(own, dpi) ? own : pixels * 72 / dpi;
 }
 
 ResultFit restingFit(Control label, double dpi)
 {
     const ControlDescription &spec = describe(label);
-    const int pixels = labelPixels(spec.points, dpi);
+    const int pixels = pointsToPixels(spec.points, dpi);
     return {twipsToPixels(spec.rect, dpi), pixels, spec.points, 0, true};
 }
 
@@ -33,7 +28,7 @@ ResultFit fitResult(Control label, double dpi, const std::function<TextExtent(in
     ResultFit fit = resting;
     const PixelRect client = twipsToPixels(clientArea, dpi);
     fit.rect.width = std::max(fit.rect.width, client.left + client.width - fit.rect.left);
-    const int smallest = std::min(fit.pixels, labelPixels(smallestResultPoints, dpi));
+    const int smallest = std::min(fit.pixels, pointsToPixels(smallestResultPoints, dpi));
     for (int pixels = fit.pixels; pixels >= smallest; --pixels) {
         const TextExtent extent = pixels == resting.pixels ? own : extentAt(pixels);
         fit.pixels = pixels;

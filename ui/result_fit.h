@@ -33,10 +33,6 @@ struct ResultFit {
 // The smallest font a result steps down to, in points: 6 pt, 8 px at 96 dpi.
 inline constexpr double smallestResultPoints = 6;
 
-// The label's own font size in pixels at `dpi`, the nearest whole pixel:
-//   9.75 pt at 96 dpi -> 13    at 120 dpi -> 16    at 144 dpi -> 20
-int labelPixels(double points, double dpi);
-
 // The point size of a font of `pixels` pixels for `label` at `dpi`: the
 // label's own where that is its size, so that its own font is the very same.
 //   Label7, 13 px at 96 dpi -> 9.75    11 px -> 8.25

@@ -1,7 +1,5 @@
 #include "controls.h"
 
-#include "ui/form1.h"
-
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -79,6 +77,8 @@ Label::Label(QWidget *parent) : QLabel(parent)
 void Label::makeCopyable()
 {
     m_copyable = true;
+    // These flags give the label ClickFocus too (QLabel sets it with them):
+    // a result stays out of the focus, as Windows' static control does.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -1,10 +1,12 @@
 // Form1 as the page's markup, written out when the page is built: the window's
 // title on the first line, the failure dialog's title, button and icon on the
-// next three, then the form, its seventeen controls in the form's reading
-// order, with their places, fonts, captions, names and descriptions. The page
-// is painted whole from it before its program starts; the program only binds
-// the form's handlers to it. All of it comes from the window's description.
-//   node form_markup.js > markup.html
+// next three, then the chart's description, hidden, and the form, its
+// seventeen controls in the form's reading order, with their places, fonts,
+// captions, names and descriptions. The page is painted whole from it before
+// its program starts; the program only binds the form's handlers to it. All
+// of it comes from the window's description. make_page.py runs it under node
+// and reads what it writes to standard output:
+//   node velmora_form_markup.js
 
 #include "ui/form1_layout.h"
 

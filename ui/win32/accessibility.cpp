@@ -53,8 +53,8 @@ void ScreenReaderNotes::annotate()
     m_startedCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     if (m_liveRegion == nullptr ||
         FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void **>(&m_services)))) {
-        m_services = nullptr;
+                                m_services.put()))) {
+        m_services.reset();
         return;
     }
     m_services->SetHwndProp(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, liveSettingProperty,
@@ -63,11 +63,10 @@ void ScreenReaderNotes::annotate()
 
 void ScreenReaderNotes::detach()
 {
-    if (m_services != nullptr) {
+    if (m_services) {
         m_services->ClearHwndProps(m_liveRegion, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                    &liveSettingProperty, 1);
-        m_services->Release();
-        m_services = nullptr;
+        m_services.reset();
     }
     if (m_startedCom) {
         CoUninitialize();

@@ -11,11 +11,12 @@
 // the window for an object (WM_GETOBJECT), or when there is first something
 // to announce: a program nobody listens to pays nothing for them at start.
 
+#include "com_ptr.h"
+
+#include <oleacc.h>
 #include <windows.h>
 
 #include <string_view>
-
-struct IAccPropServices;
 
 namespace velmora::win32 {
 
@@ -47,7 +48,7 @@ public:
     void takeBack();
 
 private:
-    IAccPropServices *m_services = nullptr;
+    ComPtr<IAccPropServices> m_services;
     HWND m_liveRegion = nullptr;
     bool m_annotated = false;  // tried, whether or not it worked
     bool m_startedCom = false; // this thread's COM is ours to end

@@ -42,13 +42,6 @@ InstalledFace installedWithCyrillic(HDC dc, std::string_view face)
     return installed;
 }
 
-// A caption's character height in pixels; quarter points, so that 9.75 pt
-// stays exact: 13 px at 96 dpi, 16 at 120.
-int captionPixels(double points, UINT dpi)
-{
-    return MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 288);
-}
-
 } // namespace
 
 std::wstring captionFace(UINT dpi)
@@ -70,7 +63,7 @@ std::wstring captionFace(UINT dpi)
         }
         for (const ui::ControlDescription &c : ui::controls) {
             if (c.points > 0 && std::find(face.bitmapHeights.begin(), face.bitmapHeights.end(),
-                                          captionPixels(c.points, dpi)) == face.bitmapHeights.end()) {
+                                          ui::pointsToPixels(c.points, dpi)) == face.bitmapHeights.end()) {
                 return false;
             }
         }
@@ -102,7 +95,7 @@ HFONT fontOfFace(const std::wstring &face, int pixels)
 
 HFONT captionFont(double points, UINT dpi)
 {
-    return fontOfFace(captionFace(dpi), captionPixels(points, dpi));
+    return fontOfFace(captionFace(dpi), ui::pointsToPixels(points, dpi));
 }
 
 std::wstring smallerResultFace(UINT dpi)

@@ -23,8 +23,8 @@ std::wstring captionFace(UINT dpi);
 // character height of `pixels`.
 HFONT fontOfFace(const std::wstring &face, int pixels);
 
-// The font of a caption of `points` at `dpi`, in captionFace(dpi); a
-// quarter point stays exact: 9.75 pt is 13 px at 96 dpi, 16 at 120.
+// The font of a caption of `points` at `dpi`, in captionFace(dpi), of the
+// character height ui::pointsToPixels gives: 9.75 pt is 13 px at 96 dpi, 16 at 120.
 HFONT captionFont(double points, UINT dpi);
 
 // The face a long result steps down in: the caption face where it is an

@@ -1,5 +1,7 @@
 #include "control_object.h"
 
+#include "com_ptr.h"
+#include "system_function.h"
 #include "text.h"
 
 #include <commctrl.h>
@@ -7,23 +9,14 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace velmora::win32 {
 
 namespace {
 
-// A function of a system library, from the system's own copy, loaded when
-// first wanted (a screen reader asks), not at every start; null where the
-// library or the function is missing.
-template <class Function> Function systemFunction(const wchar_t *library, const char *name)
-{
-    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return module == nullptr
-               ? nullptr
-               : reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-// oleacc's two functions the objects need.
+// oleacc's two functions the objects need, loaded when a screen reader first
+// asks, not at every start.
 struct Oleacc {
     HRESULT(WINAPI *createStdObject)(HWND, LONG, REFIID, void **) = nullptr;
     LRESULT(WINAPI *lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
@@ -69,23 +62,14 @@ HRESULT handedOut(std::string_view text, BSTR *out)
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-std::string windowText(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return narrow(text);
-}
-
 // The system's object for the window, answering for everything but the
 // name, the description and the role of the control itself.
 class ControlObject final : public IAccessible, public IOleWindow {
 public:
-    ControlObject(HWND window, ui::Control control, IAccessible *standard)
+    ControlObject(HWND window, ui::Control control, ComPtr<IAccessible> standard)
         : m_window(window),
           m_control(control),
-          m_standard(standard)
+          m_standard(std::move(standard))
     {
     }
     ControlObject(const ControlObject &) = delete;
@@ -148,7 +132,7 @@ public:
         if (!isSelf(child)) {
             return m_standard->get_accName(child, name);
         }
-        return handedOut(ui::accessibleName(m_control, windowText(m_window)), name);
+        return handedOut(ui::accessibleName(m_control, narrow(windowText(m_window))), name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
     {
@@ -257,12 +241,12 @@ public:
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
 private:
-    ~ControlObject() { m_standard->Release(); }
+    ~ControlObject() = default;
 
     LONG m_references = 1;
     HWND m_window;
     ui::Control m_control;
-    IAccessible *m_standard;
+    ComPtr<IAccessible> m_standard;
 };
 
 struct Served {
@@ -280,18 +264,16 @@ LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
         SendMessageW(served->notify, served->asked, 0, 0);
         const Oleacc &functions = oleacc();
-        IAccessible *standard = nullptr;
+        ComPtr<IAccessible> standard;
         if (functions.createStdObject != nullptr &&
-            SUCCEEDED(functions.createStdObject(window, OBJID_CLIENT, IID_IAccessible,
-                                                reinterpret_cast<void **>(&standard))) &&
-            standard != nullptr) {
-            auto *object = new (std::nothrow) ControlObject(window, served->control, standard);
-            if (object == nullptr) {
-                standard->Release();
-            } else {
-                const LRESULT answer =
-                    functions.lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(object));
-                object->Release();
+            SUCCEEDED(functions.createStdObject(window, OBJID_CLIENT, IID_IAccessible, standard.put())) &&
+            standard) {
+            // Its first reference is ours until the answer holds its own.
+            const ComPtr<ControlObject> object(
+                new (std::nothrow) ControlObject(window, served->control, std::move(standard)));
+            if (object) {
+                const LRESULT answer = functions.lresultFromObject(IID_IAccessible, wParam,
+                                                                   static_cast<IAccessible *>(object.get()));
                 if (answer > 0) {
                     return answer;
                 }

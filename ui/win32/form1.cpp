@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::win32 {
@@ -50,28 +51,16 @@ void copyToClipboard(HWND owner, const std::wstring &text)
     }
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void *into = GlobalLock(memory)) {
-            std::memcpy(into, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
-                GlobalFree(memory);
-            }
-        } else {
-            GlobalFree(memory);
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (void *into = memory.get() != nullptr ? GlobalLock(memory.get()) : nullptr) {
+        std::memcpy(into, text.c_str(), bytes);
+        GlobalUnlock(memory.get());
+        // The clipboard owns the memory once it has taken it.
+        if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) {
+            memory.release();
         }
     }
     CloseClipboard();
-}
-
-// The text a window holds.
-std::wstring windowText(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(read, 0)));
-    return text;
 }
 
 // The user's regional decimal separator, where the form finds it usable.
@@ -153,51 +142,67 @@ void fitLines(HWND box)
 // own WM_INITDIALOG has laid it out, its button is worded as the form says
 // (MB_OK alone words it in the system's language, "ОК" in Russian) and its
 // text fitted to its lines. Not earlier: Wine 10 activates the box while it is
-// still laying it out, and places its buttons after that.
-HHOOK dialogHook = nullptr;
-constexpr UINT_PTR fitSubclass = 1;
-
-LRESULT CALLBACK fitAfterLayout(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (message == WM_INITDIALOG) {
-        const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
-        SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
-        fitLines(box);
-        RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
-        return result;
+// still laying it out, and places its buttons after that. Made for the one
+// dialog and gone with it, so that no hook outlives it.
+class DialogWording {
+public:
+    DialogWording() : m_outer(std::exchange(s_opening, this))
+    {
+        m_hook.reset(SetWindowsHookExW(WH_CBT, catchBox, nullptr, GetCurrentThreadId()));
     }
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
-    }
-    return DefSubclassProc(box, message, wParam, lParam);
-}
+    DialogWording(const DialogWording &) = delete;
+    DialogWording &operator=(const DialogWording &) = delete;
+    ~DialogWording() { s_opening = m_outer; }
 
-LRESULT CALLBACK catchDialog(int code, WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT next = CallNextHookEx(dialogHook, code, wParam, lParam);
-    if (code == HCBT_CREATEWND) {
-        auto window = reinterpret_cast<HWND>(wParam);
-        wchar_t className[8] = {};
-        GetClassNameW(window, className, 8);
-        if (std::wcscmp(className, L"#32770") == 0) {
-            SetWindowSubclass(window, fitAfterLayout, fitSubclass, 0);
-            UnhookWindowsHookEx(dialogHook);
-            dialogHook = nullptr;
+private:
+    static constexpr UINT_PTR fitSubclass = 1;
+
+    static LRESULT CALLBACK catchBox(int code, WPARAM wParam, LPARAM lParam)
+    {
+        DialogWording *opening = s_opening;
+        const LRESULT next =
+            CallNextHookEx(opening != nullptr ? opening->m_hook.get() : nullptr, code, wParam, lParam);
+        if (code == HCBT_CREATEWND && opening != nullptr) {
+            auto window = reinterpret_cast<HWND>(wParam);
+            wchar_t className[8] = {};
+            GetClassNameW(window, className, 8);
+            if (std::wcscmp(className, L"#32770") == 0) {
+                SetWindowSubclass(window, fitAfterLayout, fitSubclass, 0);
+                opening->m_hook.reset();
+            }
         }
+        return next;
     }
-    return next;
-}
+
+    static LRESULT CALLBACK fitAfterLayout(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR)
+    {
+        if (message == WM_INITDIALOG) {
+            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            SetDlgItemTextW(box, IDOK, widen(ui::failureDialog.button).c_str());
+            fitLines(box);
+            RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
+            return result;
+        }
+        if (message == WM_NCDESTROY) {
+            RemoveWindowSubclass(box, fitAfterLayout, fitSubclass);
+        }
+        return DefSubclassProc(box, message, wParam, lParam);
+    }
+
+    // The hook's procedure reaches its owner only through this: the one
+    // whose dialog is opening.
+    static inline DialogWording *s_opening = nullptr;
+    DialogWording *m_outer;
+    Hook m_hook;
+};
 
 // The failure dialog over `owner`, showing `message`, until it is closed.
 void showFailureDialog(HWND owner, const std::string &message)
 {
-    dialogHook = SetWindowsHookExW(WH_CBT, catchDialog, nullptr, GetCurrentThreadId());
+    const DialogWording wording;
     MessageBoxW(owner, widen(message).c_str(), widen(ui::failureDialog.title).c_str(),
                 messageStyle(ui::failureDialog));
-    if (dialogHook != nullptr) {
-        UnhookWindowsHookEx(dialogHook);
-        dialogHook = nullptr;
-    }
 }
 
 } // namespace
@@ -311,8 +316,8 @@ void Form1::layout(UINT dpi, const POINT *at)
 
 void Form1::showIcons()
 {
-    GdiHandle<HICON> bigIcon(loadIconAt(m_instance, iconResource, false, m_dpi));
-    GdiHandle<HICON> smallIcon(loadIconAt(m_instance, iconResource, true, m_dpi));
+    Icon bigIcon(loadIconAt(m_instance, iconResource, false, m_dpi));
+    Icon smallIcon(loadIconAt(m_instance, iconResource, true, m_dpi));
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.get()));
     // The old ones go once the window has let go of them.
@@ -404,12 +409,12 @@ bool Form1::offerCopy(POINT at)
         if (text.empty()) {
             return true;
         }
-        HMENU menu = CreatePopupMenu();
+        const Menu owned(CreatePopupMenu());
+        HMENU menu = owned.get();
         constexpr UINT copyCommand = 1;
         AppendMenuW(menu, MF_STRING, copyCommand, widen(ui::copyItem).c_str());
         const UINT chosen = static_cast<UINT>(TrackPopupMenu(
             menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_window, nullptr));
-        DestroyMenu(menu);
         if (chosen == copyCommand) {
             copyToClipboard(m_window, text);
         }
@@ -424,7 +429,8 @@ void Form1::openCopyMenu()
     const std::string pout = narrow(windowText(control(ui::poutLabel)));
     const std::string pa = narrow(windowText(control(ui::paLabel)));
     const std::vector<ui::CopyMenuItem> items = ui::keyboardCopyMenu({raa, pout, pa});
-    HMENU menu = CreatePopupMenu();
+    const Menu owned(CreatePopupMenu());
+    HMENU menu = owned.get();
     for (std::size_t i = 0; i < items.size(); ++i) {
         AppendMenuW(menu, MF_STRING | (items[i].enabled ? 0 : MF_GRAYED), i + 1,
                     widen(items[i].words).c_str());
@@ -435,7 +441,6 @@ void Form1::openCopyMenu()
     GetWindowRect(focus != nullptr && IsChild(m_window, focus) ? focus : m_window, &place);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
                                                          place.left, place.bottom, 0, m_window, nullptr));
-    DestroyMenu(menu);
     if (chosen >= 1 && chosen <= items.size()) {
         copyToClipboard(m_window, widen(items[chosen - 1].copied));
     }

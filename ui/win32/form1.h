@@ -103,8 +103,8 @@ private:
     };
     std::vector<ResultFont> m_resultFonts;
     GdiHandle<HBITMAP> m_drawnChart;
-    GdiHandle<HICON> m_bigIcon;
-    GdiHandle<HICON> m_smallIcon;
+    Icon m_bigIcon;
+    Icon m_smallIcon;
     ScreenReaderNotes m_notes;
     UINT m_dpi = 0;
     HWND m_lastFocus = nullptr;

@@ -3,14 +3,15 @@
 #include "api.h"
 #include "dpi.h"
 #include "picture.h"
+#include "system_function.h"
 #include "text.h"
 
 namespace velmora::win32 {
 
 RECT frameFor(const RECT &client, UINT dpi)
 {
-    static const auto adjustForDpi =
-        user32Function<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = systemFunction<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>(
+        L"user32.dll", "AdjustWindowRectExForDpi");
     RECT frame = client;
     if (adjustForDpi == nullptr || !adjustForDpi(&frame, formStyle, FALSE, formExStyle, dpi)) {
         AdjustWindowRectEx(&frame, formStyle, FALSE, formExStyle);
@@ -24,7 +25,8 @@ namespace {
 // system dpi's, and so scaled from there.
 int metricAt(int metric, UINT dpi)
 {
-    static const auto forDpi = user32Function<int(WINAPI *)(int, UINT)>("GetSystemMetricsForDpi");
+    static const auto forDpi =
+        systemFunction<int(WINAPI *)(int, UINT)>(L"user32.dll", "GetSystemMetricsForDpi");
     if (forDpi != nullptr) {
         if (const int value = forDpi(metric, dpi); value > 0) {
             return value;

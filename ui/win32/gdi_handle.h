@@ -1,9 +1,10 @@
 #pragma once
 
-// Owners for what GDI lends: a GDI object (HFONT, HBITMAP) or an icon the
-// program loaded (HICON), deleted when replaced or when the owner goes; a window's device context, released;
-// a memory device context, deleted; an object selected into a device context, the one it replaced put back.
-// Never leaked per paint, on no path.
+// Owners for what the system lends: a GDI object (HFONT, HBITMAP), deleted
+// when replaced or when the owner goes; an icon the program loaded, destroyed; a window's device context,
+// released; a memory device context, deleted; an object selected into a device context, the one it replaced
+// put back; a popup menu, destroyed; global memory, freed unless handed on (to the clipboard); a hook, taken
+// off. Never leaked, per paint or per menu, on no path.
 
 #include <windows.h>
 
@@ -11,41 +12,58 @@
 
 namespace velmora::win32 {
 
-inline void release(HGDIOBJ object)
-{
-    DeleteObject(object);
-}
-inline void release(HICON icon)
-{
-    DestroyIcon(icon);
-}
-
-template <class Handle> class GdiHandle {
+// A handle that `Free` gives back: when replaced, when the owner goes, never
+// once it has been handed on by release().
+template <class Handle, class Free> class Owned {
 public:
-    GdiHandle() = default;
-    explicit GdiHandle(Handle handle) : m_handle(handle) {}
-    GdiHandle(const GdiHandle &) = delete;
-    GdiHandle &operator=(const GdiHandle &) = delete;
-    GdiHandle(GdiHandle &&other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
-    GdiHandle &operator=(GdiHandle &&other) noexcept
+    Owned() = default;
+    explicit Owned(Handle handle) : m_handle(handle) {}
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    Owned(Owned &&other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+    Owned &operator=(Owned &&other) noexcept
     {
         reset(std::exchange(other.m_handle, nullptr));
         return *this;
     }
-    ~GdiHandle() { reset(); }
+    ~Owned() { reset(); }
 
     void reset(Handle handle = nullptr)
     {
         if (m_handle != nullptr) {
-            release(m_handle);
+            Free{}(m_handle);
         }
         m_handle = handle;
     }
+    // The handle, no longer the owner's: whoever it is handed to frees it.
+    Handle release() { return std::exchange(m_handle, nullptr); }
     Handle get() const { return m_handle; }
 
 private:
     Handle m_handle = nullptr;
 };
+
+struct DeletesObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct DestroysIcon {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct DestroysMenu {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+struct FreesGlobal {
+    void operator()(HGLOBAL memory) const { GlobalFree(memory); }
+};
+struct Unhooks {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+
+template <class Handle> using GdiHandle = Owned<Handle, DeletesObject>;
+using Icon = Owned<HICON, DestroysIcon>;
+using Menu = Owned<HMENU, DestroysMenu>;
+using GlobalMemory = Owned<HGLOBAL, FreesGlobal>;
+using Hook = Owned<HHOOK, Unhooks>;
 
 // The device context of a window's client area, or of the screen for null.
 class WindowDc {

@@ -1,19 +1,14 @@
 #include "text.h"
 
-#include <windows.h>
+#include "ui/utf8.h"
+
+#include <algorithm>
 
 namespace velmora::win32 {
 
 std::wstring widen(std::string_view utf8)
 {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
+    return ui::encoded<wchar_t>(utf8);
 }
 
 std::string narrow(std::wstring_view utf16)
@@ -26,6 +21,15 @@ std::string narrow(std::wstring_view utf16)
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
+}
+
+std::wstring windowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int read = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(read, 0)));
+    return text;
 }
 
 } // namespace velmora::win32
