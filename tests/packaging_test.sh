@@ -427,13 +427,15 @@ if need i686-w64-mingw32-windres "Windows resource check"; then
         -i "$build_dir/generated/packaging/velmora.rc" -O res -o "$work/velmora.res"
     i686-w64-mingw32-windres -i "$work/velmora.res" -O rc -o "$work/decompiled.rc"
     rc=$(tr -s ' \t' ' ' <"$work/decompiled.rc")
+    # The icon group holds every image of the icon (its count: the header's third word).
+    images=$(od -An -tu2 -j4 -N2 "$source_dir/assets/velmora.ico" | tr -d ' ')
     for line in "FILEVERSION $quad" "PRODUCTVERSION $quad" 'FILEOS 0x4' 'FILETYPE 0x1' \
         'BLOCK "040904B0"' "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
         'VALUE "InternalName", "Velmora"' 'VALUE "OriginalFilename", "Velmora.exe"' \
         'VALUE "CompanyName", "Velmora"' 'VALUE "ProductName", "Velmora"' 'VALUE "Translation", 0x409, 1200' \
         'VALUE "FileDescription", "Velmora push-pull output stage calculator"' \
         "VALUE \"LegalCopyright\", \"Copyright $(sed -n 's/^Copyright: *//p' "$source_dir/packaging/copyright" | head -n 1)\"" \
-        'Has 5 elements'; do
+        "Has $images elements"; do
         grep -qF -- "$line" <<<"$rc" && ok "resource: $line" || fail "resource lacks: $line"
     done
     # No flags: the decompiler writes FILEFLAGS only when some are set.
