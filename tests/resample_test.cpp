@@ -122,6 +122,7 @@ using velmora::ui::IndexedRuns;
 using velmora::ui::IndexedView;
 using velmora::ui::Pixels;
 using velmora::ui::resample;
+using velmora::ui::resampleRows;
 using velmora::ui::rowIndices;
 
 Pixels filled(int width, int height, std::uint32_t colour)
@@ -379,6 +380,38 @@ TEST(Resample, TheChartIsTheSameToTheBitInEveryBuild)
             }
         }
         EXPECT_EQ(hash, sum) << w << " x " << h << ": 0x" << std::hex << hash;
+    }
+}
+
+TEST(Resample, TheChartInBandsIsTheWholeStretchToTheBit)
+{
+    // Drawn band by band as a window paints it: bands of one row, of an
+    // uneven height, one reaching past the last row, and the whole at once,
+    // each the same rows as the whole stretch, nothing written beyond them.
+    const IndexedRuns &chart = velmora::ui::builtInChart();
+    for (const auto &[w, h, band] : {std::tuple{553, 529, 1},
+                                     {553, 529, 16},
+                                     {691, 661, 37},
+                                     {7, 3, 2},
+                                     {415, 397, 397},
+                                     {60, 2200, 333}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " in bands of " << band);
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(w) * h);
+        resample(chart, w, h, whole.data(), w);
+        const int stride = w + 3;
+        for (int first = 0; first < h; first += band) {
+            std::vector<std::uint32_t> rows(static_cast<std::size_t>(stride) * band, 0x12345678u);
+            resampleRows(chart, w, h, first, band, rows.data(), stride);
+            for (int y = 0; y < band; ++y) {
+                for (int x = 0; x < stride; ++x) {
+                    const std::uint32_t got = rows[static_cast<std::size_t>(y * stride + x)];
+                    const bool inside = first + y < h && x < w;
+                    ASSERT_EQ(got,
+                              inside ? whole[static_cast<std::size_t>((first + y) * w + x)] : 0x12345678u)
+                        << "row " << first + y << ", column " << x;
+                }
+            }
+        }
     }
 }
 

@@ -222,9 +222,10 @@ void down(const std::uint32_t *const *rows, const std::uint32_t *weights, int co
 // `span` rows: the vertical taps of successive target rows only move down.
 // Rows in the buffers are padded with readable pixels past their ends, so the
 // passes can read four at a time.
+// Target rows firstRow to lastRow - 1 are written, the first at `out`.
 template <class RowSource>
 void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, int height, std::uint32_t *out,
-             std::ptrdiff_t outStride)
+             std::ptrdiff_t outStride, int firstRow, int lastRow)
 {
     const Taps across = taps(sourceWidth, width);
     const Taps down = taps(sourceHeight, height);
@@ -247,7 +248,7 @@ void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, in
     };
 
     std::vector<const std::uint32_t *> rows(ringRows);
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(firstRow, 0); y < std::min(lastRow, height); ++y) {
         const std::size_t i = static_cast<std::size_t>(y);
         const int first = down.first[i];
         const int count = down.count[i];
@@ -255,8 +256,15 @@ void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, in
             rows[static_cast<std::size_t>(k)] = stretched(first + k);
         }
         velmora::ui::down(rows.data(), &down.weights[i * static_cast<std::size_t>(down.span)], count, width,
-                          out + static_cast<std::ptrdiff_t>(y) * outStride);
+                          out + static_cast<std::ptrdiff_t>(y - firstRow) * outStride);
     }
+}
+
+template <class RowSource>
+void stretch(int sourceWidth, int sourceHeight, RowSource &&rowOf, int width, int height, std::uint32_t *out,
+             std::ptrdiff_t outStride)
+{
+    stretch(sourceWidth, sourceHeight, rowOf, width, height, out, outStride, 0, height);
 }
 
 // A palette of all 256 indices: the given colours, then opaque black.
@@ -312,6 +320,12 @@ void rowIndices(const IndexedRuns &picture, int y, std::uint8_t *into)
 
 void resample(const IndexedRuns &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride)
 {
+    resampleRows(source, width, height, 0, height, out, outStride);
+}
+
+void resampleRows(const IndexedRuns &source, int width, int height, int firstRow, int rows,
+                  std::uint32_t *out, std::ptrdiff_t outStride)
+{
     const std::array<std::uint32_t, 256> palette = fullPalette(source.palette, source.colours);
     stretch(
         source.width, source.height,
@@ -320,7 +334,7 @@ void resample(const IndexedRuns &source, int width, int height, std::uint32_t *o
                 std::fill_n(row + x, count, palette[index]);
             });
         },
-        width, height, out, outStride);
+        width, height, out, outStride, firstRow, firstRow + rows);
 }
 
 Pixels resample(const Pixels &source, int width, int height)

@@ -48,6 +48,12 @@ void rowIndices(const IndexedRuns &picture, int y, std::uint8_t *into);
 // A one-colour picture stays that colour, exactly, at every size.
 void resample(const IndexedView &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride);
 void resample(const IndexedRuns &source, int width, int height, std::uint32_t *out, std::ptrdiff_t outStride);
+// Only the rows firstRow to firstRow + rows - 1 of that stretch (within
+// 0 to height), the same to the bit, `out` holding the first of them: so a
+// window can draw the picture band by band as it is painted, and keep no
+// stretched copy of it.
+void resampleRows(const IndexedRuns &source, int width, int height, int firstRow, int rows,
+                  std::uint32_t *out, std::ptrdiff_t outStride);
 
 // The same for a picture of 32-bit pixels, returned.
 struct Pixels {

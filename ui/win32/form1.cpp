@@ -8,7 +8,6 @@
 #include "picture.h"
 #include "text.h"
 
-#include "ui/chart.h"
 #include "ui/result_fit.h"
 
 #include <commctrl.h>
@@ -272,11 +271,8 @@ HFONT Form1::fontOf(const std::vector<Font> &fonts, double points)
 
 void Form1::drawPicture()
 {
-    HWND picture = control(ui::Control::Image1);
-    const ui::PixelRect r = ui::twipsToPixels(ui::describe(ui::Control::Image1).rect, m_dpi);
-    // Stretched once for this size, drawn as it is on every paint.
-    m_drawnChart.reset(drawChart(ui::builtInChart(), r.width, r.height));
-    showBitmap(picture, m_drawnChart.get());
+    // Stretched as it is painted, to the size Image1 has then.
+    showPicture(control(ui::Control::Image1), &m_chart);
 }
 
 void Form1::sizeFrame(const POINT *at)
@@ -568,7 +564,6 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         m_notes.detach();
-        m_drawnChart.reset();
         PostQuitMessage(0);
         return 0;
     default:

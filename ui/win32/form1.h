@@ -9,6 +9,7 @@
 #include "chart.h"
 #include "gdi_handle.h"
 
+#include "ui/chart.h"
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
 
@@ -78,7 +79,7 @@ private:
     // The keyboard's copy menu (ui::keyboardCopyMenu), below the control
     // with the focus.
     void openCopyMenu();
-    // The chart stretched to Image1 at the window's dpi, and shown there.
+    // The chart shown in Image1, stretched to its size at the window's dpi.
     void drawPicture();
     // The frame sized for the client area at the window's dpi, its top-left
     // corner at `at` if given.
@@ -102,7 +103,7 @@ private:
         GdiHandle<HFONT> handle;
     };
     std::vector<ResultFont> m_resultFonts;
-    GdiHandle<HBITMAP> m_drawnChart;
+    ChartPicture m_chart{ui::builtInChart()};
     Icon m_bigIcon;
     Icon m_smallIcon;
     ScreenReaderNotes m_notes;

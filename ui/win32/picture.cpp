@@ -1,12 +1,10 @@
 #include "picture.h"
 
-#include "gdi_handle.h"
-
 namespace velmora::win32 {
 
 namespace {
 
-// The bitmap shown is kept in GWLP_USERDATA.
+// The source shown is kept in GWLP_USERDATA.
 LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -17,13 +15,12 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        const auto *source =
+            reinterpret_cast<const PictureSource *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         RECT client;
         GetClientRect(window, &client);
-        if (bitmap != nullptr) {
-            MemoryDc source(dc);
-            Selection drawn(source.get(), bitmap);
-            BitBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
+        if (source != nullptr) {
+            source->paint(dc, client.right, client.bottom, paint.rcPaint);
         } else {
             FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         }
@@ -47,9 +44,9 @@ bool registerPictureClass(HINSTANCE instance)
     return RegisterClassExW(&picture) != 0;
 }
 
-void showBitmap(HWND picture, HBITMAP bitmap)
+void showPicture(HWND picture, const PictureSource *source)
 {
-    SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap));
+    SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(source));
     InvalidateRect(picture, nullptr, FALSE);
 }
 
