@@ -14,7 +14,8 @@
 #   VELMORA_UI_INCLUDE       ui/*.h alone    velmora_form1_layout, velmora_resample
 #   VELMORA_QT_INCLUDE       ui/qt/          velmora_ui
 #   VELMORA_WIN32_INCLUDE    ui/win32/       velmora_win32_text, velmora_win32_window
-#   VELMORA_TESTS_INCLUDE    tests/          velmora_test_headers (tests, fuzz targets)
+#   VELMORA_TESTS_INCLUDE    tests/          velmora_test_headers (tests, fuzz targets), with
+#                            the headers written from tests/expected.json
 #
 # Made anew at each configure, so that a header removed from the sources
 # leaves no link behind; a header added to ui/ is linked by the next build
@@ -47,7 +48,21 @@ foreach(header IN LISTS velmora_ui_headers)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/ui/${header} ${VELMORA_UI_INCLUDE}/ui/${header} SYMBOLIC)
 endforeach()
 
-# The tests' own headers (tests/expected_form.h, tests/conversions/...), for
-# the tests and the fuzz targets that share them.
+# The tests' own headers (tests/expected_types.h, tests/conversions/...), for
+# the tests and the fuzz targets that share them; and beside them, under the
+# same names as though they were in tests/, the headers the build writes from
+# tests/expected.json (tests/expected_form.h, tests/expected_layout.h), made
+# before any target that uses them is compiled.
+set(VELMORA_TESTS_GENERATED_INCLUDE ${VELMORA_GENERATED_DIR}/tests-include)
+set(velmora_expected_headers
+    ${VELMORA_TESTS_GENERATED_INCLUDE}/tests/expected_form.h ${VELMORA_TESTS_GENERATED_INCLUDE}/tests/expected_layout.h)
+add_custom_command(OUTPUT ${velmora_expected_headers}
+    COMMAND ${VELMORA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/expected_headers.py ${PROJECT_SOURCE_DIR}/tests/expected.json
+        ${VELMORA_TESTS_GENERATED_INCLUDE}/tests
+    DEPENDS ${PROJECT_SOURCE_DIR}/tests/expected_headers.py ${PROJECT_SOURCE_DIR}/tests/expected.json
+    COMMENT "The expected form and layout, from tests/expected.json"
+    VERBATIM)
+add_custom_target(velmora_expected_headers DEPENDS ${velmora_expected_headers})
 add_library(velmora_test_headers INTERFACE)
-target_include_directories(velmora_test_headers INTERFACE ${VELMORA_TESTS_INCLUDE})
+target_include_directories(velmora_test_headers INTERFACE ${VELMORA_TESTS_INCLUDE} ${VELMORA_TESTS_GENERATED_INCLUDE})
+add_dependencies(velmora_test_headers velmora_expected_headers)

@@ -21,8 +21,8 @@ from harness import (TIMEOUT, OwnDesktop, check, finish, need, read_expected_cli
 
 TITLE = "Velmora V1.1"
 
-# What the window must show and say (tests/expected_form.h), and where each
-# control must be (tests/expected_layout.h), both written out by hand.
+# What the window must show and say and where each control must be
+# (tests/expected.json), written out by hand.
 FORM = read_expected_form()
 EXPECTED, _, _ = read_expected_layout()
 READING = {entry["control"]: entry for entry in FORM["reading"]}

@@ -20,7 +20,7 @@ from harness import check, read_expected_form  # noqa: E402
 from screen_reader import Session, click_heard, find, focused_name, wait_for  # noqa: E402
 
 TITLE = "Velmora V1.1"
-# What the window must say (tests/expected_form.h, written out by hand).
+# What the window must say (tests/expected.json, written out by hand).
 FORM = read_expected_form()
 READING = {entry["control"]: entry for entry in FORM["reading"]}
 BOX_NAMES = [READING[box]["start"][0] for box in ("Text1", "Text2", "Text3")]

@@ -8,9 +8,9 @@ whatever the environment holds (a desktop's DISPLAY, or one set but empty).
 """
 
 import atexit
+import json
 import os
 import pathlib
-import re
 import select
 import shutil
 import subprocess
@@ -23,7 +23,8 @@ import time
 # machine whose every core is busy.
 TIMEOUT = 60.0
 SKIP = 77
-EXPECTED_LAYOUT = pathlib.Path(__file__).resolve().parent.parent / "expected_layout.h"
+# What every front end must show, say and look like, written out once by hand.
+EXPECTED = pathlib.Path(__file__).resolve().parent.parent / "expected.json"
 
 passed = 0
 failed = 0
@@ -199,35 +200,26 @@ class OwnDesktop:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
-def read_expected_layout(path=EXPECTED_LAYOUT):
-    """The hand-written places of tests/expected_layout.h: {name: (at 96 dpi,
+def _expected(path):
+    return json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+
+
+def read_expected_layout(path=EXPECTED):
+    """The hand-written places of tests/expected.json: {name: (at 96 dpi,
     at 120 dpi)}, each (left, top, width, height) in pixels; the client area
     at 96 dpi; the names of the 12-point captions."""
-    text = pathlib.Path(path).read_text(encoding="utf-8")
-    number = r"\{(\d+), (\d+), (\d+), (\d+)\}"
-    places = {m[0]: (tuple(map(int, m[1:5])), tuple(map(int, m[5:9])))
-              for m in re.findall(r'\{"(\w+)", %s, %s\}' % (number, number), text)}
-    client = tuple(map(int, re.search(r"client96" + number, text).groups()))
-    twelve = re.search(r"twelvePoint\{([^}]*)\}", text).group(1)
-    return places, client, set(re.findall(r'"(\w+)"', twelve))
+    layout = _expected(path)["layout"]
+    places = {p["name"]: (tuple(p["at96"]), tuple(p["at120"])) for p in layout["places"]}
+    return places, tuple(layout["client96"]), set(layout["twelvePoint"])
 
 
-def read_expected_client(dpi, path=EXPECTED_LAYOUT):
-    """The client area at the dpi, from tests/expected_layout.h."""
-    text = pathlib.Path(path).read_text(encoding="utf-8")
-    return tuple(map(int, re.search(r"client%d\{(\d+), (\d+), (\d+), (\d+)\}" % dpi, text).groups()))
+def read_expected_client(dpi, path=EXPECTED):
+    """The client area at the dpi, from tests/expected.json."""
+    return tuple(_expected(path)["layout"]["client%d" % dpi])
 
 
-EXPECTED_FORM = pathlib.Path(__file__).resolve().parent.parent / "expected_form.h"
-_LITERAL = r'"((?:[^"\\]|\\.)*)"'
-
-
-def _strings(line):
-    return [re.sub(r"\\(.)", lambda m: "\n" if m[1] == "n" else m[1], s) for s in re.findall(_LITERAL, line)]
-
-
-def read_expected_form(path=EXPECTED_FORM):
-    """What every front end must show and say, from tests/expected_form.h:
+def read_expected_form(path=EXPECTED):
+    """What every front end must show and say, from tests/expected.json:
     {"reading": [{control, role, start: (name, description), point: (...),
     comma: (...)}, ...] in reading order, "first_focus": "Text1", "cases":
     [{what, separator, inputs: (iam, ua0, uamin), results: (raa, pout, pa),
@@ -235,31 +227,26 @@ def read_expected_form(path=EXPECTED_FORM):
     "copy_menu": [{words, point, comma}, ...] in the keyboard menu's order,
     "hosts": {"desktop": {enter_in_box, exit}, "page": {...}},
     "mouse_selectable": ["Label5", ...], "shared_link": {query, inputs, results}}."""
-    text = pathlib.Path(path).read_text(encoding="utf-8")
-    block = re.search(r"readingOrder\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1)
-    reading = []
-    for line in block.splitlines():
-        role = re.search(r"Role::(\w+)", line).group(1)
-        s = _strings(line)
-        reading.append({"control": s[0], "role": role, "start": (s[1], s[2]), "point": (s[3], s[4]),
-                        "comma": (s[5], s[6])})
-    cases = []
-    for line in re.search(r"cases\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
-        s = _strings(line)
-        cases.append({"what": s[0], "separator": s[1], "inputs": tuple(s[2:5]), "results": tuple(s[5:8]),
-                      "announcement": s[8], "message": s[9], "focus": s[10]})
-    first = re.search(r"firstFocus = " + _LITERAL, text).group(1)
-    copy_menu = []
-    for line in re.search(r"keyboardCopyMenu\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
-        s = _strings(line)
-        copy_menu.append({"words": s[0], "point": s[1], "comma": s[2]})
-    mouse = re.search(r"mouseCopyItem = " + _LITERAL, text).group(1)
-    hosts = {}
-    for line in re.search(r"hostRules\{\{\n(.*?)\n\}\};", text, re.DOTALL).group(1).splitlines():
-        s = _strings(line)
-        hosts[s[0]] = {"enter_in_box": s[1], "exit": s[2]}
-    selectable = _strings(re.search(r"mouseSelectable\{([^}]*)\}", text).group(1))
-    s = _strings(re.search(r"sharedLink\{([^}]*)\}", text).group(1))
-    link = {"query": s[0], "inputs": tuple(s[1:4]), "results": tuple(s[4:7])}
-    return {"reading": reading, "first_focus": first, "cases": cases, "mouse_copy_item": mouse,
-            "copy_menu": copy_menu, "hosts": hosts, "mouse_selectable": selectable, "shared_link": link}
+    form = _expected(path)["form"]
+
+    def said(s):
+        return (s["name"], s["description"])
+
+    def inputs(c):
+        return (c["iam"], c["ua0"], c["uamin"])
+
+    def results(c):
+        return (c["raa"], c["pout"], c["pa"])
+
+    reading = [{"control": r["control"], "role": r["role"], "start": said(r["atStart"]),
+                "point": said(r["afterPoint"]), "comma": said(r["afterComma"])} for r in form["readingOrder"]]
+    cases = [{"what": c["what"], "separator": c["separator"], "inputs": inputs(c), "results": results(c),
+              "announcement": c["announcement"], "message": c["message"], "focus": c["focusAfter"]}
+             for c in form["cases"]]
+    copy_menu = [{"words": i["words"], "point": i["point"], "comma": i["comma"]} for i in form["keyboardCopyMenu"]]
+    hosts = {h["host"]: {"enter_in_box": h["enterInBox"], "exit": h["exit"]} for h in form["hostRules"]}
+    link = form["sharedLink"]
+    return {"reading": reading, "first_focus": form["firstFocus"], "cases": cases,
+            "mouse_copy_item": form["mouseCopyItem"], "copy_menu": copy_menu, "hosts": hosts,
+            "mouse_selectable": list(form["mouseSelectable"]),
+            "shared_link": {"query": link["query"], "inputs": inputs(link), "results": results(link)}}

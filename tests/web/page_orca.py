@@ -21,7 +21,7 @@ from screen_reader import Session, click_heard, find_deep, focused_name, wait_fo
 
 TITLE = "Velmora V1.1"
 CHROMIUM = "/usr/bin/chromium"
-# What the page must say (tests/expected_form.h, written out by hand).
+# What the page must say (tests/expected.json, written out by hand).
 FORM = read_expected_form()
 READING = {entry["control"]: entry for entry in FORM["reading"]}
 IAM = READING["Text1"]["start"][0]

@@ -7,7 +7,7 @@ the page's Content-Security-Policy (its own scripts by their hashes, and
 nothing injected runs); in Chromium also the faces drawn, the accessibility
 tree, a 1.25 scale and the page offline after its first load from a local
 server.
-    page_test.py chromium|firefox BUILD_DIR EXPECTED_LAYOUT_H
+    page_test.py chromium|firefox BUILD_DIR EXPECTED_JSON
 Exits 0 when every check passed, 77 when a browser or driver is missing."""
 
 import base64
@@ -28,7 +28,7 @@ from browsers import DOWN, END, ENTER, ESCAPE, HOME, SHIFT, SPACE, TAB, UP  # no
 from harness import read_expected_form, read_expected_layout  # noqa: E402
 
 # What the window shows and says, from the one table every front end is
-# checked against (tests/expected_form.h).
+# checked against (tests/expected.json).
 FORM = read_expected_form()
 TITLE = "Velmora V1.1"
 # A caption's text is what the table names it by at start.
@@ -587,6 +587,17 @@ def web_ways(b, check, url, tag):
         "return document.getElementById('message').open && [document.getElementById('Text1').value,"
         " !!window.ran, document.querySelectorAll('main img').length];"),
         ["<img src=x onerror=window.ran=1>", False, 1])
+    b.keys([ENTER])
+    # A pasted text without a number goes into the address as it was, each
+    # character carried through the program's answer: quotes, a backslash,
+    # Cyrillic, control characters (a box keeps all but line breaks).
+    load(b, url)
+    pasted = 'a"b\\c\\u «Ток» \t\x01\x1f\x7f'
+    b.js("document.getElementById('Text1').value = arguments[0];", pasted)
+    b.click("Command1")
+    check.equal("%s: a pasted text goes into the address unchanged" % tag, b.wait(
+        "return document.getElementById('message').open && new URLSearchParams(location.search).get('Iam');"),
+        pasted)
     b.keys([ENTER])
     load(b, url)
     type_inputs(b, TYPICAL)

@@ -37,20 +37,18 @@ var Module = {};
             formMade = true;
         }
     };
-    // The form's handlers, whose answers come as fields parted by U+001F:
-    // whether the program ends, whether the form starts over, the message, the announcement, the control
-    // the focus goes to after the message, whether its text is then selected,
-    // then each caption's label, text and the accessible name it gives the label.
+    // What the program answers, each answer one JSON text (bindings.cpp
+    // says of each function what its members are).
+    const answer = (name, ...texts) =>
+        JSON.parse(Module['ccall'](name, 'string', texts.map(() => 'string'), texts));
+    // The form's handlers, whose answers say whether the program ends
+    // (end), whether the form starts over (startOver), the message, the
+    // announcement, the control the focus goes to after the message (focus),
+    // whether its text is then selected (select), and each caption's label,
+    // text and the accessible name it gives the label (captions).
     const handler = name => (...texts) => {
         theForm();
-        const [end, startOver, message, announcement, focus, select, ...captions] =
-            Module['ccall'](name, 'string', texts.map(() => 'string'), texts).split('\x1f');
-        const response = {end: end === '1', startOver: startOver === '1', message, announcement, focus,
-                          select: select === '1', captions: []};
-        for (let i = 0; i + 2 < captions.length; i += 3) {
-            response.captions.push({label: captions[i], text: captions[i + 1], name: captions[i + 2]});
-        }
-        return response;
+        return answer(name, ...texts);
     };
     const calculate = handler('velmora_calculate');
     const exit = handler('velmora_exit');
@@ -87,13 +85,12 @@ var Module = {};
         if (!(name in restingStyle)) {
             restingStyle[name] = label.style.cssText;
         }
-        const fit = Module['ccall']('velmora_fit', 'string', ['string'], [name]);
+        const fit = answer('velmora_fit', name);
         label.style.cssText = restingStyle[name];
-        if (fit !== 'rest') {
-            const [width, pixels, offset] = fit.split(' ');
-            label.style.width = width + 'px';
-            label.style.fontSize = pixels + 'px';
-            label.style.paddingTop = offset + 'px';
+        if (fit) {
+            label.style.width = fit.width + 'px';
+            label.style.fontSize = fit.pixels + 'px';
+            label.style.paddingTop = fit.offset + 'px';
         }
     };
 
@@ -191,7 +188,7 @@ var Module = {};
     // What a shared link carries for a box: the number the form reads in
     // it, written with a point, so that the link means the same in every
     // language; a text with no number in it as it was typed.
-    const linkText = text => Module['ccall']('velmora_link_text', 'string', ['string'], [text]);
+    const linkText = text => answer('velmora_link_text', text);
 
     // Calculate with the boxes as they are now; the address then says what is
     // shown, in place (a file's address may refuse it: it is kept then).
@@ -282,24 +279,22 @@ var Module = {};
     };
     const openMenu = from => {
         const shown = names('results').map(name => made(name).textContent);
-        const fields = Module['ccall']('velmora_copy_menu', 'string', ['string', 'string', 'string'], shown)
-            .split('\x1f');
         menu = document.createElement('div');
         menu.id = 'copy-menu';
         menu.setAttribute('role', 'menu');
-        for (let i = 0; i + 2 < fields.length; i += 3) {
+        answer('velmora_copy_menu', ...shown).forEach((choice, i) => {
             const item = document.createElement('div');
-            item.id = 'copy-menu-' + (i / 3 + 1);
+            item.id = 'copy-menu-' + (i + 1);
             item.setAttribute('role', 'menuitem');
             item.tabIndex = -1;
-            item.textContent = fields[i];
-            if (fields[i + 2] === '1') {
-                item.dataset.copied = fields[i + 1];
+            item.textContent = choice.words;
+            if (choice.enabled) {
+                item.dataset.copied = choice.copied;
             } else {
                 item.setAttribute('aria-disabled', 'true');
             }
             menu.append(item);
-        }
+        });
         menuFrom = from;
         root().append(menu);
         // Below the control it was opened from (below the first result where

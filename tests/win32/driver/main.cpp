@@ -15,9 +15,9 @@
 //
 // The controls, their kinds and captions come from the toolkit-free
 // description of Form1; what they must look like (places, faces, order) from
-// the hand-written tests/expected_layout.h; what a screen reader reads and
-// is told, the first focus, and the results, messages and focus of its cases
-// from the hand-written tests/expected_form.h; the face the captions are
+// the layout of the hand-written tests/expected.json (tests/expected_layout.h);
+// what a screen reader reads and is told, the first focus, and the results,
+// messages and focus of its cases from its form (tests/expected_form.h); the face the captions are
 // drawn in from --face (Liberation Sans if not given), which depends on the
 // fonts of the Wine prefix; the results of more inputs from the checks' own
 // tables. --accept and --reject name pictures the chart comparison must take
