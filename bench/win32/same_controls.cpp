@@ -44,7 +44,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     INITCOMMONCONTROLSEX common{sizeof(common), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&common);
-    if (!win32::registerFormClasses(instance, windowProc, formClass, 0)) {
+    if (!win32::registerFormClasses(instance, windowProc, formClass)) {
         return 1;
     }
     HWND window = CreateWindowExW(win32::formExStyle, formClass, win32::widen(ui::formTitle).c_str(),

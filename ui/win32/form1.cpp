@@ -208,7 +208,7 @@ void showFailureDialog(HWND owner, const std::string &message)
 
 Form1 *Form1::create(HINSTANCE instance)
 {
-    static bool registered = registerFormClasses(instance, windowProc, formClass, iconResource);
+    static bool registered = registerFormClasses(instance, windowProc, formClass);
     if (!registered) {
         return nullptr;
     }

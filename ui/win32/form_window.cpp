@@ -43,10 +43,10 @@ HICON loadIconAt(HINSTANCE instance, int icon, bool smallIcon, UINT dpi)
 {
     const int width = metricAt(smallIcon ? SM_CXSMICON : SM_CXICON, dpi);
     const int height = metricAt(smallIcon ? SM_CYSMICON : SM_CYICON, dpi);
-    // Where the .ico has no image of the size (175%: 28 and 56 pixels), the
-    // next larger one scaled down: LoadImage may take a smaller one and
-    // scale it up, jagged.
-    // Common Controls 6 has it (Windows Vista on), which the manifest asks for.
+    // Where the .ico has no image of the size (175%: 28 and 56 pixels),
+    // LoadIconWithScaleDown scales the next larger one down, where LoadImage
+    // may scale a smaller one up, jagged. It is in Common Controls 6 (Windows
+    // Vista on), which the manifest asks for; LoadImage where it is missing.
     static const auto scaleDown = systemFunction<HRESULT(WINAPI *)(HINSTANCE, PCWSTR, int, int, HICON *)>(
         L"comctl32.dll", "LoadIconWithScaleDown");
     HICON loaded = nullptr;
@@ -57,17 +57,12 @@ HICON loadIconAt(HINSTANCE instance, int icon, bool smallIcon, UINT dpi)
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0));
 }
 
-bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, int icon)
+bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name)
 {
     WNDCLASSEXW form{};
     form.cbSize = sizeof(form);
     form.lpfnWndProc = proc;
     form.hInstance = instance;
-    if (icon != 0) {
-        const UINT dpi = dpiOf(nullptr);
-        form.hIcon = loadIconAt(instance, icon, false, dpi);
-        form.hIconSm = loadIconAt(instance, icon, true, dpi);
-    }
     form.hCursor = LoadCursorW(nullptr, arrowCursor());
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = name;

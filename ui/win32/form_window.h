@@ -18,10 +18,12 @@ inline constexpr DWORD formExStyle = 0;
 // The frame around a client area of `client` at `dpi`.
 RECT frameFor(const RECT &client, UINT dpi);
 
-// Registers the form's class `name`, run by `proc`, with the arrow cursor, the
-// button face behind it and the icon of resource `icon` (0: none) at the
-// system dpi, and the picture's class beside it; whether both could be.
-bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name, int icon);
+// Registers the form's class `name`, run by `proc`, with the arrow cursor and
+// the button face behind it, and the picture's class beside it; whether both
+// could be. The class has no icon: each window is given its own at its dpi
+// (loadIconAt, WM_SETICON), and Wine would otherwise load and convert a
+// second pair at every start.
+bool registerFormClasses(HINSTANCE instance, WNDPROC proc, const wchar_t *name);
 
 // The icon of resource `icon` at the size Windows draws a window's big icon
 // (the taskbar's, Alt+Tab's) or its small one (the title bar's, `smallIcon`) at `dpi`:
