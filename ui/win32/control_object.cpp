@@ -4,12 +4,13 @@
 #include "system_function.h"
 #include "text.h"
 
-#include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace velmora::win32 {
 
@@ -249,20 +250,38 @@ private:
     ComPtr<IAccessible> m_standard;
 };
 
+// Each control is subclassed by the program's own hand: its window procedure
+// replaced, and what it was kept here. Common Controls' SetWindowSubclass
+// finds its data through a window property at every message, and under Wine
+// each such look-up is a round trip to the server, for each of the hundreds
+// of messages the controls get while the window is first shown and painted.
+// The table is the form's thread's alone, as the windows are.
 struct Served {
+    HWND window;
+    WNDPROC previous;
     ui::Control control;
     HWND notify;
     UINT asked;
 };
 
-constexpr UINT_PTR subclassId = 1;
-
-LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR data)
+std::vector<Served> &servedWindows()
 {
-    const auto *served = reinterpret_cast<const Served *>(data);
+    static std::vector<Served> served;
+    return served;
+}
+
+LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::vector<Served> &table = servedWindows();
+    const auto found =
+        std::find_if(table.begin(), table.end(), [window](const Served &s) { return s.window == window; });
+    if (found == table.end()) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // A copy: what is sent below may add to the table or take from it.
+    const Served served = *found;
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-        SendMessageW(served->notify, served->asked, 0, 0);
+        SendMessageW(served.notify, served.asked, 0, 0);
         const Oleacc &functions = oleacc();
         ComPtr<IAccessible> standard;
         if (functions.createStdObject != nullptr &&
@@ -270,7 +289,7 @@ LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             standard) {
             // Its first reference is ours until the answer holds its own.
             const ComPtr<ControlObject> object(
-                new (std::nothrow) ControlObject(window, served->control, std::move(standard)));
+                new (std::nothrow) ControlObject(window, served.control, std::move(standard)));
             if (object) {
                 const LRESULT answer = functions.lresultFromObject(IID_IAccessible, wParam,
                                                                    static_cast<IAccessible *>(object.get()));
@@ -282,12 +301,13 @@ LRESULT CALLBACK servingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     } else if (message == WM_CONTEXTMENU && lParam == -1) {
         // The keyboard's menu is the form's, even in a box, which would
         // open its own: the form answers it.
-        return SendMessageW(served->notify, message, wParam, lParam);
+        return SendMessageW(served.notify, message, wParam, lParam);
     } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, servingProc, subclassId);
-        delete served;
+        // The window's last message goes to its own procedure, as any later one would.
+        table.erase(found);
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(served.previous));
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(served.previous, window, message, wParam, lParam);
 }
 
 } // namespace
@@ -309,14 +329,16 @@ LONG roleOf(ui::ControlKind kind)
 
 bool serveObject(HWND window, ui::Control control, HWND notify, UINT asked)
 {
-    auto *served = new (std::nothrow) Served{control, notify, asked};
-    if (served == nullptr) {
+    std::vector<Served> &table = servedWindows();
+    // In the table before its procedure is, which sends nothing meanwhile.
+    table.push_back({window, nullptr, control, notify, asked});
+    const LONG_PTR previous =
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&servingProc));
+    if (previous == 0) {
+        table.pop_back();
         return false;
     }
-    if (!SetWindowSubclass(window, servingProc, subclassId, reinterpret_cast<DWORD_PTR>(served))) {
-        delete served;
-        return false;
-    }
+    table.back().previous = reinterpret_cast<WNDPROC>(previous);
     return true;
 }
 
