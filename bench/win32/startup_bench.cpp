@@ -5,8 +5,8 @@
 // no chart and no calculation, which is what any program with this window
 // pays. Runs alternate, Velmora first; the medians of each and the ratios of
 // Velmora to each floor are printed, those to the window of the same controls
-// against the goals of at most 1.10 in start-up (shown) and 1.08 in working
-// set.
+// against the goal of at most 1.05 in start-up (shown and input idle) and in
+// working set.
 //
 //   startup_bench.exe VELMORA.EXE BARE_WINDOW.EXE SAME_CONTROLS.EXE [RUNS [HOLD_MS]]
 //   e.g. under Wine, with its own prefix, Xvfb and a wineserver kept alive:
@@ -52,8 +52,8 @@
 
 namespace {
 
-constexpr double shownGoal = 1.10;
-constexpr double memoryGoal = 1.08;
+constexpr double startupGoal = 1.05;
+constexpr double memoryGoal = 1.05;
 constexpr DWORD showTimeoutMs = 30000;
 constexpr DWORD idleTimeoutMs = 30000;
 constexpr DWORD idlingMs = 1000;
@@ -287,8 +287,8 @@ int wmain(int argc, wchar_t **argv)
     }
 
     std::printf("\nmedians of %d runs (lowest-highest)\n", runs);
-    printFigure("shown", "ms", programs, count, &Program::shownMs, shownGoal);
-    printFigure("input idle", "ms", programs, count, &Program::idleMs, 0);
+    printFigure("shown", "ms", programs, count, &Program::shownMs, startupGoal);
+    printFigure("input idle", "ms", programs, count, &Program::idleMs, startupGoal);
     printFigure("working set", "KiB", programs, count, &Program::workingSetKb, memoryGoal);
     const auto reported = [](const Program &p) {
         return std::any_of(p.privateKb.begin(), p.privateKb.end(), [](double kb) { return kb > 0; });

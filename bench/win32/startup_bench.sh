@@ -110,7 +110,7 @@ fi
 [ -s "$work/rss" ] || { echo "startup_bench.sh: no Linux-side readings" >&2; exit 1; }
 
 # Medians, lowest and highest of each column, and Velmora / each floor; VmRSS
-# against the window of the same controls judged by the goal of 1.08.
+# against the window of the same controls judged by the goal of 1.05.
 echo
 echo "Linux side, medians of $runs runs in KiB (lowest-highest)"
 spread() { # NAME COLUMN: median, lowest, highest
@@ -121,7 +121,7 @@ summary() { # COLUMN LABEL
     echo "$(spread Velmora "$1") $(spread bare "$1") $(spread same "$1")" | awk -v label="$2" '{
         printf "%-12s Velmora %8.0f (%.0f-%.0f)   bare %8.0f (%.0f-%.0f) ratio %.3f   same controls %8.0f (%.0f-%.0f) ratio %.3f%s\n",
             label, $1, $2, $3, $4, $5, $6, ($4 > 0 ? $1 / $4 : 0), $7, $8, $9, ($7 > 0 ? $1 / $7 : 0),
-            (label == "VmRSS" ? sprintf("  %s the goal of 1.08", ($7 > 0 && $1 / $7 <= 1.08) ? "meets" : "misses") : "") }'
+            (label == "VmRSS" ? sprintf("  %s the goal of 1.05", ($7 > 0 && $1 / $7 <= 1.05) ? "meets" : "misses") : "") }'
 }
 summary 2 VmRSS
 summary 3 RssAnon
