@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The tests that drive a real window, a screen reader or a browser, each run
 # several times while every core this script may use is kept busy by a load
-# of its own: the end-to-end and screen-reader tests (ci-dev), the Windows
-# driver and packages under Wine (ci-windows), the page in Chromium, Firefox
-# and with Orca (ci-web), and the README's commands (tools/test-readme.sh).
+# of its own: the end-to-end, screen-reader and Qt window tests (ci-dev), the
+# Windows driver and packages under Wine (ci-windows), the page and its
+# corners in Chromium and Firefox and the page with Orca (ci-web), and the
+# README's commands (tools/test-readme.sh).
 # A test that waits for a time instead of a state fails here. Not a step of
 # tools/test.sh: it takes long. Build the presets first (tools/test.sh, or
 # cmake --preset P && cmake --build --preset P, tools/test-windows.sh and
@@ -88,11 +89,12 @@ readme_repeated() {
 uptime
 for part in "${parts[@]}"; do
     case $part in
-    e2e) step "end to end and screen reader, $repeat times" ctest_repeated ci-dev '^(end_to_end|screen_reader)$' ;;
+    e2e) step "end to end, screen reader and the Qt window, $repeat times" \
+        ctest_repeated ci-dev '^(end_to_end|screen_reader|form1_96dpi|form1_120dpi|form1_96dpi_ru)$' ;;
     windows) step "Windows driver and packages under Wine, $repeat times" \
         ctest_repeated ci-windows '^(win32_driver|windows_packages)$' ;;
-    web) step "the page in Chromium, Firefox and with Orca, $repeat times" \
-        ctest_repeated ci-web '^(page_chromium|page_firefox|page_orca)$' ;;
+    web) step "the page and its corners in Chromium and Firefox, and with Orca, $repeat times" \
+        ctest_repeated ci-web '^(page_chromium|page_corners_chromium|page_firefox|page_corners_firefox|page_orca)$' ;;
     readme) step "the README's commands, $repeat times" readme_repeated ;;
     *)
         echo "unknown part: $part (e2e, windows, web, readme)" >&2
