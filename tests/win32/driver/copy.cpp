@@ -93,25 +93,43 @@ bool Copy::typeInto(ui::Control box, std::wstring_view value) const
 {
     HWND edit = control(box);
     // A click that reaches no window (one taken from the front as it came,
-    // on a busy machine) is made again, until the focus is in the box or
-    // the time is up.
+    // on a busy machine) is made again, until the focus is in the box; and
+    // keys that reach no window (its activation still settling, the X
+    // server's focus events late under load) are typed again, the box
+    // emptied first, until it holds the text or the time is up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs);
     bool focused = false;
-    while (!focused && std::chrono::steady_clock::now() < deadline) {
+    std::wstring seen;
+    while (std::chrono::steady_clock::now() < deadline) {
         toFront();
         clickCentre(edit);
         focused = waitFor([&] { return focus() == edit; }, 5000);
+        if (!focused) {
+            continue;
+        }
+        press(VK_END);
+        press(VK_HOME, {VK_SHIFT});
+        press(VK_DELETE);
+        typeText(value);
+        if (waitFor(
+                [&] {
+                    const std::optional<std::wstring> text = textOf(edit);
+                    seen = text ? *text : L"(unreadable)";
+                    return text && *text == value;
+                },
+                10000)) {
+            return true;
+        }
     }
     if (!focused) {
         std::printf("timeout after %lu s waiting for the focus in the box clicked\n",
                     static_cast<unsigned long>(waitTimeoutMs / 1000));
-        return false;
+    } else {
+        std::printf("timeout after %lu s waiting for the box to hold '%s'; it holds '%s'\n",
+                    static_cast<unsigned long>(waitTimeoutMs / 1000), narrow(std::wstring(value)).c_str(),
+                    narrow(seen).c_str());
     }
-    press(VK_END);
-    press(VK_HOME, {VK_SHIFT});
-    press(VK_DELETE);
-    typeText(value);
-    return waitFor([&] { return textOf(edit) == std::wstring(value); }, "the text typed in the box");
+    return false;
 }
 
 std::vector<HWND> Copy::messageBoxes() const
