@@ -10,6 +10,8 @@
 # .deb's, and by Debian's hardening-check; neither carries a RUNPATH.
 #   packaging_test.sh SOURCE_DIR BUILD_DIR [HARDENING...]
 set -euo pipefail
+# A command that stops the script says so, where the checks would not.
+trap 'echo "FAIL: stopped at line $LINENO, status $?: $BASH_COMMAND"' ERR
 source_dir=$1
 build_dir=$2
 shift 2
@@ -370,9 +372,12 @@ if [ -f "$deb" ]; then
     for dep in libqt6widgets6 libqt6gui6 fonts-liberation; do
         grep -q "$dep" <<<"$depends" && ok "deb depends on $dep" || fail "deb does not depend on $dep: $depends"
     done
-    # field|value (of its first line)
+    # field|value (of its first line). Not cut by head: dpkg-deb writing the
+    # rest after head has gone would end this script by SIGPIPE, under
+    # pipefail, without a word.
     while IFS='|' read -r field value; do
-        got=$(dpkg-deb -f "$deb" "$field" | head -n 1)
+        got=$(dpkg-deb -f "$deb" "$field")
+        got=${got%%$'\n'*}
         [ "$got" = "$value" ] && ok "deb $field: $value" || fail "deb $field: \"$got\", not \"$value\""
     done <<FIELDS
 Package|velmora
