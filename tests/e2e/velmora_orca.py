@@ -62,7 +62,7 @@ def main():
     # The window given the keyboard, as a window manager does when it shows
     # it: the focus is heard in the first box of the table.
     mark = log.mark()
-    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    SESSION.focus_window(f"^{TITLE}$")
     first = READING[FORM["first_focus"]]["start"][0]
     said = log.wait_said(first, mark)
     check(said is not None and "text" in said, f"the focus starts in the box {first!r} ({said!r})")
@@ -180,7 +180,7 @@ def main():
     xdotool("key", "Return")
     # With no window manager here, the window is given the keyboard back as
     # one would give it; its box's text is heard selected.
-    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    SESSION.focus_window(f"^{TITLE}$")
     said = log.wait_said("selected", closed)
     check(said is not None, f"Iam = 0: once the message is closed Iam's text is heard selected ({said!r})")
 
@@ -201,7 +201,7 @@ def main():
     check(not any(partial["announcement"] in s for s in log.spoken(mark)), "and not the results with it")
     mark = log.mark()
     xdotool("key", "Return")
-    xdotool("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", "windowfocus", "--sync")
+    SESSION.focus_window(f"^{TITLE}$")
     said = log.wait_said(partial["announcement"], mark)
     check(said is not None, f"Ua0 = 0: once the message is closed {partial['announcement']!r} is heard"
           + ("" if said else f"; Orca said only {log.spoken(mark)}"))

@@ -174,6 +174,21 @@ class Session:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
+    def focus_window(self, title):
+        """Gives the keyboard to the visible window titled `title` (xdotool's
+        pattern), as a window manager would; whether it could. Asked again
+        until it is done: xdotool ends on an X error when a window it walks
+        past is destroyed meanwhile (a message box that has just closed)."""
+        def given():
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title, "windowfocus", "--sync"],
+                                  env=self.env, capture_output=True, text=True, timeout=30)
+            if done.returncode != 0:
+                raise RuntimeError(f"xdotool status {done.returncode}: {done.stderr.strip()[-300:]}")
+            return True
+        return check(harness.wait_for(given, f"the keyboard given to the window {title}",
+                                      errors=(RuntimeError, subprocess.TimeoutExpired)) is not None,
+                     f"the window {title} is given the keyboard")
+
     def run(self, main):
         """Runs the test's `main` in the session, closes the session, and
         exits with what the checks found."""
